@@ -106,6 +106,8 @@ void Form::setActiveControl(QWidget* control) {
     control->setFocus(Qt::OtherFocusReason);
 }
 
+void Form::selectNextControl() { focusNextPrevChild(true); }
+
 void Form::refocus(QWidget* control) {
     suppressFocusHandlers_ = true;
     control->setFocus(Qt::OtherFocusReason);

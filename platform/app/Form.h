@@ -42,6 +42,8 @@ public:
     // ends the caller with a silent abort).
     void clearActiveControl();
     void setActiveControl(QWidget* control);
+    // Moves the focus to the next control in tab order.
+    void selectNextControl();
 
     void setExitHandler(QWidget* control, std::function<void()> handler);
     void setEnterHandler(QWidget* control, std::function<void()> handler);
