@@ -1,9 +1,10 @@
 #include "platform/data/Decimal.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 namespace korva::data {
@@ -22,20 +23,31 @@ struct Digits {
 Digits split(double value) {
     Digits out;
     if (value == 0 || !std::isfinite(value)) return out;
+    // to_chars ignores the C locale (a pt_BR LC_NUMERIC would write a comma).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", kSignificant - 1, value);
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, kSignificant - 1);
     const char* p = buf;
+    const char* end = res.ptr;
     if (*p == '-') { out.negative = true; ++p; }
-    for (; *p && *p != 'e'; ++p)
+    for (; p < end && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') out.digits.push_back(*p);
-    out.exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
+    if (p < end) {
+        ++p;
+        if (*p == '+') ++p;
+        std::from_chars(p, end, out.exponent);
+    }
     return out;
+}
+
+double parse(const std::string& text) {
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
 }
 
 double join(const Digits& d) {
     if (d.digits.empty()) return 0.0;
-    std::string text = (d.negative ? "-" : "") + d.digits + "e" + std::to_string(d.exponent - int(d.digits.size()) + 1);
-    return std::strtod(text.c_str(), nullptr);
+    return parse((d.negative ? "-" : "") + d.digits + "e" + std::to_string(d.exponent - int(d.digits.size()) + 1));
 }
 
 // Keeps the digits down to the power of ten -keep (keep fractional digits);
@@ -63,8 +75,11 @@ Digits cut(Digits d, int keep, bool round) {
     return d;
 }
 
-__int128 pow10(int n) {
-    __int128 r = 1;
+// 10^38 leaves room for the scale: values below 10^26.
+constexpr Int128 kMaxUnits = Int128(10000000000000000000ULL) * Int128(10000000000000000000ULL);
+
+Int128 pow10(int n) {
+    Int128 r = 1;
     while (n-- > 0) r *= 10;
     return r;
 }
@@ -72,15 +87,16 @@ __int128 pow10(int n) {
 }  // namespace
 
 Decimal Decimal::fromDouble(double value) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e26) throw std::overflow_error("number out of the decimal range");
     Digits d = cut(split(value), kScale, true);
-    __int128 units = 0;
+    Int128 units = 0;
     for (char c : d.digits) units = units * 10 + (c - '0');
     const int shift = kScale + d.exponent - int(d.digits.size()) + 1;  // >= 0 after the cut
     units *= pow10(shift);
     return raw(d.negative ? -units : units);
 }
 
-Decimal Decimal::fromInt(std::int64_t value) { return raw(__int128(value) * pow10(kScale)); }
+Decimal Decimal::fromInt(std::int64_t value) { return raw(Int128(value) * pow10(kScale)); }
 
 std::optional<Decimal> Decimal::fromString(const QString& text) {
     const QString t = text.trimmed();
@@ -88,7 +104,7 @@ std::optional<Decimal> Decimal::fromString(const QString& text) {
     int i = 0;
     bool negative = false;
     if (t[i] == u'-' || t[i] == u'+') { negative = t[i] == u'-'; ++i; }
-    __int128 units = 0;
+    Int128 units = 0;
     int fraction = -1, digits = 0;
     bool roundUp = false;
     for (; i < t.size(); ++i) {
@@ -103,16 +119,19 @@ std::optional<Decimal> Decimal::fromString(const QString& text) {
             }
             ++fraction;
         }
+        if (units > kMaxUnits / 10) return std::nullopt;
         units = units * 10 + (c.unicode() - '0');
     }
     if (digits == 0) return std::nullopt;
-    units *= pow10(kScale - std::clamp(fraction, 0, kScale));
+    const Int128 scale = pow10(kScale - std::clamp(fraction, 0, kScale));
+    if (units >= kMaxUnits / scale) return std::nullopt;  // 10^26 and beyond
+    units *= scale;
     if (roundUp) ++units;
     return raw(negative ? -units : units);
 }
 
 QString Decimal::toString() const {
-    __int128 u = units_ < 0 ? -units_ : units_;
+    Int128 u = units_ < 0 ? -units_ : units_;
     std::string s;
     do { s.insert(s.begin(), char('0' + int(u % 10))); u /= 10; } while (u > 0);
     while (int(s.size()) <= kScale) s.insert(s.begin(), '0');
@@ -124,7 +143,7 @@ QString Decimal::toString() const {
 }
 
 double Decimal::toDouble() const {
-    return std::strtod(toString().toStdString().c_str(), nullptr);
+    return parse(toString().toStdString());
 }
 
 double oracleRound(double value, int digits) {
@@ -149,9 +168,9 @@ QString oracleNumberText(double value) {
         // Oracle switches to scientific notation for very large or small numbers.
         out += d.digits.substr(0, 1);
         if (n > 1) out += "." + d.digits.substr(1);
-        char e[16];
-        std::snprintf(e, sizeof e, "E%+03d", d.exponent);
-        out += e;
+        out += d.exponent < 0 ? "E-" : "E+";
+        const std::string e = std::to_string(std::abs(d.exponent));
+        out += (e.size() < 2 ? "0" : "") + e;
     } else if (d.exponent >= n - 1) {
         out += d.digits + std::string(d.exponent - n + 1, '0');
     } else if (d.exponent >= 0) {

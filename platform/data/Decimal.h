@@ -6,6 +6,9 @@
 
 namespace korva::data {
 
+// GCC's 128-bit integer; __extension__ keeps -Wpedantic quiet about it.
+__extension__ typedef __int128 Int128;
+
 // Exact decimal with twelve fractional digits, for money arithmetic that must
 // behave like Oracle's NUMBER. Doubles are read at 15 significant digits (all a
 // double holds exactly), so 0.1 + 0.2 is exactly 0.3 here.
@@ -14,9 +17,11 @@ public:
     static constexpr int kScale = 12;
 
     Decimal() = default;
+    // Throws std::overflow_error for values of 10^26 and beyond, NaN and infinity.
     static Decimal fromDouble(double value);
     static Decimal fromInt(std::int64_t value);
-    // Oracle-style number text ("12.5", "-.5", "1e3" is refused); nullopt when not a number.
+    // Oracle-style number text ("12.5", "-.5", "1e3" is refused); nullopt when not a
+    // number or 10^26 and beyond. Digits past the twelfth decimal round half up.
     static std::optional<Decimal> fromString(const QString& text);
 
     double toDouble() const;
@@ -25,6 +30,8 @@ public:
     Decimal operator+(const Decimal& o) const { return raw(units_ + o.units_); }
     Decimal operator-(const Decimal& o) const { return raw(units_ - o.units_); }
     Decimal operator-() const { return raw(-units_); }
+    // Remainder with the sign of the dividend (Oracle's MOD); a zero divisor gives *this.
+    Decimal operator%(const Decimal& o) const { return o.units_ == 0 ? *this : raw(units_ % o.units_); }
     Decimal& operator+=(const Decimal& o) { units_ += o.units_; return *this; }
     Decimal& operator-=(const Decimal& o) { units_ -= o.units_; return *this; }
     bool operator==(const Decimal& o) const { return units_ == o.units_; }
@@ -32,8 +39,8 @@ public:
     bool isZero() const { return units_ == 0; }
 
 private:
-    static Decimal raw(__int128 units) { Decimal d; d.units_ = units; return d; }
-    __int128 units_ = 0;  // value * 10^kScale
+    static Decimal raw(Int128 units) { Decimal d; d.units_ = units; return d; }
+    Int128 units_ = 0;  // value * 10^kScale
 };
 
 // Decimal-aware rounding of doubles, as Oracle does on NUMBER: the double is

@@ -1,0 +1,114 @@
+#include "platform/data/QueryModel.h"
+
+#include "platform/data/Query.h"
+
+namespace korva::data {
+
+QueryModel::QueryModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void QueryModel::setQuery(Query* query) {
+    if (query_) disconnect(query_, nullptr, this, nullptr);
+    query_ = query;
+    if (query_) {
+        connect(query_, &Query::opened, this, &QueryModel::reload);
+        connect(query_, &Query::closed, this, [this] {
+            beginResetModel();
+            clear();
+            endResetModel();
+        });
+        connect(query_, &QObject::destroyed, this, [this] {
+            beginResetModel();
+            clear();
+            endResetModel();
+        });
+    }
+    reload();
+}
+
+void QueryModel::clear() {
+    rows_.clear();
+    kinds_.clear();
+    columns_ = 0;
+    atEnd_ = true;
+}
+
+void QueryModel::reload() {
+    beginResetModel();
+    clear();
+    if (query_ && query_->active()) {
+        columns_ = query_->fieldCount();
+        for (int c = 0; c < columns_; ++c) kinds_.push_back(query_->field(c).kind());
+        atEnd_ = false;
+        if (query_->recNo() != 0) query_->first();
+    }
+    endResetModel();
+    if (!atEnd_) fetchMore(QModelIndex());
+}
+
+bool QueryModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !atEnd_ && query_ && query_->active(); }
+
+void QueryModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    // Someone else may have moved the cursor: go back to the first row not copied yet.
+    const int have = int(rows_.size());
+    if (query_->recNo() != have) {
+        query_->first();
+        while (!query_->eof() && query_->recNo() < have) query_->next();
+    }
+    std::vector<std::vector<QVariant>> chunk;
+    while (!query_->eof() && int(chunk.size()) < chunk_) {
+        std::vector<QVariant> row(static_cast<size_t>(columns_));
+        for (int c = 0; c < columns_; ++c) row[size_t(c)] = query_->field(c).value();
+        chunk.push_back(std::move(row));
+        query_->next();
+    }
+    if (query_->eof()) atEnd_ = true;
+    if (chunk.empty()) return;
+    beginInsertRows(QModelIndex(), have, have + int(chunk.size()) - 1);
+    for (auto& row : chunk) rows_.push_back(std::move(row));
+    endInsertRows();
+}
+
+QVariant QueryModel::rowValue(int row, int column) const {
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= columns_) return QVariant();
+    return rows_[size_t(row)][size_t(column)];
+}
+
+QString QueryModel::rowText(int row, int column) const {
+    if (column < 0 || column >= columns_) return QString();
+    return Field::formatValue(rowValue(row, column), kinds_[size_t(column)]);
+}
+
+int QueryModel::columnOf(const QString& fieldName) const {
+    if (!query_) return -1;
+    for (int c = 0; c < columns_ && c < query_->fieldCount(); ++c)
+        if (query_->field(c).fieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+int QueryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int QueryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+
+QVariant QueryModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return QVariant();
+    switch (role) {
+    case Qt::DisplayRole: return rowText(index.row(), index.column());
+    case Qt::EditRole: return rowValue(index.row(), index.column());
+    case Qt::TextAlignmentRole: {
+        const Field::Kind k = kinds_[size_t(index.column())];
+        const bool number = k == Field::Integer || k == Field::Float;
+        return QVariant::fromValue(Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    }
+    default: return QVariant();
+    }
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return QVariant();
+    if (orientation == Qt::Vertical) return section + 1;
+    if (!query_ || section < 0 || section >= columns_ || section >= query_->fieldCount()) return QVariant();
+    return query_->field(section).displayName();
+}
+
+}  // namespace korva::data
