@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "platform/soap/ContractDefs.h"
+
+namespace korva::soap {
+
+class NamespaceSettings;
+
+// The invokable registry: service interfaces by name and GUID, with target
+// namespace, WSDL encoding, default SOAPAction pattern, style and operations.
+class InvokableRegistry {
+public:
+    explicit InvokableRegistry(const NamespaceSettings& settings);
+
+    void registerInterface(const InterfaceDef& iface, const char* unit);
+
+    // GUID with or without braces, any letter case.
+    const InterfaceDef* interfaceByGuid(QStringView guid) const;
+    const InterfaceDef* interfaceByName(QStringView name) const;
+    std::vector<const InterfaceDef*> interfaces() const;  // in registration order
+    QString unitOf(const InterfaceDef& iface) const;
+
+    QString targetNamespace(const InterfaceDef& iface) const;
+    QString encoding(const InterfaceDef& iface) const;            // empty: none
+    QString soapActionPattern(const InterfaceDef& iface) const;   // empty: no SOAPAction
+    QString soapAction(const InterfaceDef& iface, const OperationDef& op) const;
+    static const OperationDef* operation(const InterfaceDef& iface, QStringView name);
+    static const ParamDef* parameter(const OperationDef& op, QStringView name);
+
+private:
+    struct Entry {
+        const InterfaceDef* def;
+        const char* unit;
+    };
+    const NamespaceSettings& settings_;
+    std::vector<Entry> interfaces_;
+};
+
+}  // namespace korva::soap

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/soap/ContractDefs.h"
+#include "platform/soap/InvokableRegistry.h"
+#include "platform/soap/NamespaceSettings.h"
+#include "platform/soap/RemotableRegistry.h"
+
+namespace korva::soap {
+
+// The SOAP runtime's state of one library instance: namespace settings and the
+// two registries. The library creates one at load and destroys it at unload, so
+// nothing of it outlives the library in the host process.
+class RegistryContext {
+public:
+    explicit RegistryContext(NamespaceSettings settings = NamespaceSettings());
+    RegistryContext(const RegistryContext&) = delete;
+    RegistryContext& operator=(const RegistryContext&) = delete;
+
+    // Registers one contract unit, in the runtime's order: its interfaces (with
+    // SOAPAction, invocation style, method and parameter info), then its arrays,
+    // enumerations and named scalar types, its record classes, and the item
+    // element names of its array members.
+    void registerUnit(const UnitDef& unit);
+
+    NamespaceSettings& settings() { return settings_; }
+    const NamespaceSettings& settings() const { return settings_; }
+    InvokableRegistry& invokables() { return invokables_; }
+    const InvokableRegistry& invokables() const { return invokables_; }
+    RemotableRegistry& remotables() { return remotables_; }
+    const RemotableRegistry& remotables() const { return remotables_; }
+
+private:
+    NamespaceSettings settings_;
+    InvokableRegistry invokables_;
+    RemotableRegistry remotables_;
+};
+
+}  // namespace korva::soap
