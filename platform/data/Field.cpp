@@ -13,6 +13,9 @@ namespace korva::data {
 namespace {
 
 Field::DateFormatter dateFormatter = nullptr;
+Field::NumberFormatter numberFormatter = nullptr;
+
+QString numberText(double value) { return numberFormatter ? numberFormatter(value) : oracleNumberText(value); }
 
 Field::Kind kindOfStorage(int storage, Field::Kind fallback) {
     switch (storage) {
@@ -60,7 +63,7 @@ QString Field::asString() const {
         return QString::number(sqlite3_column_int64(stmt, index_));
     case SQLITE_FLOAT:
         if (kind() == Date) return formatValue(sqlite3_column_double(stmt, index_), Date);
-        return oracleNumberText(sqlite3_column_double(stmt, index_));
+        return numberText(sqlite3_column_double(stmt, index_));
     case SQLITE_TEXT:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, index_)), sqlite3_column_bytes(stmt, index_));
     default:
@@ -125,6 +128,7 @@ QVariant Field::value() const {
 }
 
 void Field::setDateFormatter(DateFormatter formatter) { dateFormatter = formatter; }
+void Field::setNumberFormatter(NumberFormatter formatter) { numberFormatter = formatter; }
 
 QString Field::isoDate(double dayCount) {
     const OracleFormat::DateParts p = OracleFormat::dateParts(dayCount);
@@ -139,7 +143,7 @@ QString Field::formatValue(const QVariant& value, Kind kind) {
     switch (value.typeId()) {
     case QMetaType::Double:
         if (kind == Date) return dateFormatter ? dateFormatter(value.toDouble()) : isoDate(value.toDouble());
-        return oracleNumberText(value.toDouble());
+        return numberText(value.toDouble());
     case QMetaType::LongLong:
         if (kind == Date) return formatValue(value.toDouble(), Date);
         return value.toString();

@@ -38,6 +38,10 @@ public:
 
     // Dates as text; the application installs its own short date format.
     static void setDateFormatter(DateFormatter formatter);  // nullptr: ISO again
+    // Numbers of float fields as the screens show them (the workstation's
+    // separators); nullptr: as Oracle writes them.
+    using NumberFormatter = QString (*)(double value);
+    static void setNumberFormatter(NumberFormatter formatter);
     static QString isoDate(double dayCount);                 // "2024-03-05" or "2024-03-05 14:30:00"
     static QString formatValue(const QVariant& value, Kind kind);
 

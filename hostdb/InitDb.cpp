@@ -1,0 +1,128 @@
+#include "hostdb/InitDb.h"
+
+#include "hostdb/DemoData.h"
+#include "hostdb/Passwords.h"
+#include "hostdb/Schema.h"
+#include "hostdb/Statement.h"
+#include "platform/app/DatabaseError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace hostdb {
+
+using korva::app::Exception;
+
+namespace {
+
+// The temporary file and its connection; removed unless committed.
+class Scratch {
+public:
+    explicit Scratch(const QString& target) {
+        const QFileInfo info(target);
+        const QString dir = info.absolutePath();
+        if (!QFileInfo(dir).isDir()) throw Exception(QStringLiteral("folder '%1' does not exist").arg(dir));
+        for (int attempt = 0; attempt < 10 && path_.isEmpty(); ++attempt) {
+            const QString candidate = QStringLiteral("%1/.%2.tmp-%3")
+                                          .arg(dir, info.fileName())
+                                          .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+            QFile f(candidate);
+            if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) path_ = candidate;
+        }
+        if (path_.isEmpty()) throw Exception(QStringLiteral("cannot create a file in '%1'").arg(dir));
+        if (sqlite3_open_v2(path_.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+            discard();
+            throw Exception(QStringLiteral("cannot create database: %1").arg(message));
+        }
+    }
+    ~Scratch() { discard(); }
+
+    sqlite3* db() const { return db_; }
+
+    // Closes the database, flushes it to disk and moves it to target, which must not exist.
+    void commit(const QString& target) {
+        if (sqlite3_close(db_) != SQLITE_OK) throw Exception(QStringLiteral("cannot close the new database"));
+        db_ = nullptr;
+        syncFile(path_);
+        const QByteArray from = QFile::encodeName(path_), to = QFile::encodeName(target);
+        if (::link(from.constData(), to.constData()) != 0) {
+            const int err = errno;
+            if (err == EEXIST) throw Exception(QStringLiteral("'%1' already exists; it was not overwritten").arg(target));
+            throw Exception(QStringLiteral("cannot create '%1': %2").arg(target, QString::fromLocal8Bit(std::strerror(err))));
+        }
+        ::unlink(from.constData());
+        path_.clear();
+        syncFile(QFileInfo(target).absolutePath());
+    }
+
+private:
+    static void syncFile(const QString& path) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    void discard() {
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+        if (!path_.isEmpty()) {
+            QFile::remove(path_);
+            QFile::remove(path_ + QStringLiteral("-journal"));
+        }
+        path_.clear();
+    }
+
+    QString path_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+void InitDb::create(const QString& path, const Options& options) {
+    if (path.isEmpty()) throw Exception(QStringLiteral("no database file given"));
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+        throw Exception(QStringLiteral("'%1' already exists; it was not overwritten").arg(path));
+    if (options.rolePassword.isEmpty()) throw Exception(QStringLiteral("the role password must not be empty"));
+    if (options.demo && options.userPassword.isEmpty())
+        throw Exception(QStringLiteral("the demo users' password must not be empty"));
+    if (options.scale < 1) throw Exception(QStringLiteral("the scale must be a whole number of at least 1"));
+
+    Scratch scratch(path);
+    sqlite3* db = scratch.db();
+    // A scratch file that is discarded on failure needs no journal.
+    exec(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -262144;"
+                            "PRAGMA temp_store = MEMORY; PRAGMA locking_mode = EXCLUSIVE;"));
+    Schema::createTables(db);
+    {
+        Statement role(db, "INSERT INTO \"KORVA.PAPEL\" (PAPEL, SENHA_HASH) VALUES (?1, ?2)");
+        role.bind(1, QString::fromLatin1(kRole)).bind(2, Passwords::hash(options.rolePassword));
+        role.run();
+    }
+    if (options.demo) {
+        DemoData::Options demo;
+        demo.scale = options.scale;
+        demo.seed = options.seed;
+        demo.userPassword = options.userPassword;
+        DemoData::generate(db, demo);
+    }
+    Schema::createIndexes(db);
+    if (options.demo) exec(db, QStringLiteral("ANALYZE;"));
+    // Write-ahead logging: sessions read while another writes, and a read
+    // transaction costs fewer file-system calls.
+    exec(db, QStringLiteral("PRAGMA locking_mode = NORMAL; PRAGMA journal_mode = WAL;"));
+    scratch.commit(path);
+}
+
+}  // namespace hostdb

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace hostdb {
+
+// Creates a host database file: every object of the schema, the role with its
+// password, and optionally the demonstration data. The file is built under a
+// temporary name beside the target and renamed into place only when complete;
+// an existing target is refused and left untouched.
+class InitDb {
+public:
+    static constexpr const char* kRole = "KORVA_USER";
+
+    struct Options {
+        bool demo = false;
+        int scale = 1;
+        std::uint64_t seed = 1;
+        QString rolePassword;  // required
+        QString userPassword;  // required with demo
+    };
+
+    // Throws korva::app::Exception with a clear message on failure.
+    static void create(const QString& path, const Options& options);
+};
+
+}  // namespace hostdb

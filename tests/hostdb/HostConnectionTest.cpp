@@ -1,0 +1,79 @@
+#include "HostDbFixture.h"
+
+#include "hostdb/HostFunctions.h"
+#include "platform/app/DatabaseError.h"
+
+#include <QFile>
+
+namespace hostdb::test {
+namespace {
+
+using HostConnectionTest = HostDbTest;
+
+const QString kDenied = QStringLiteral("ORA-01017: invalid username/password; logon denied");
+
+QString loginError(const QString& path, const QString& user, const QString& password) {
+    try {
+        HostConnection::openWithLogin(path, user, password);
+    } catch (const korva::app::DatabaseError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+TEST_F(HostConnectionTest, LoginNeedsAKnownUserWithItsPassword) {
+    HostConnection c = HostConnection::openWithLogin(path_, QStringLiteral("korva"), QStringLiteral("senha"));
+    EXPECT_EQ(c.user(), QStringLiteral("KORVA"));
+    EXPECT_EQ(value(c.handle(), "SELECT USER()"), QVariant(QStringLiteral("KORVA")));
+
+    const struct {
+        const char* user;
+        const char* password;
+    } refused[] = {{"KORVA", "Senha"}, {"KORVA", ""}, {"NINGUEM", "senha"}, {"", "senha"}, {"  ", "senha"}};
+    for (const auto& r : refused)
+        EXPECT_EQ(loginError(path_, QString::fromUtf8(r.user), QString::fromUtf8(r.password)), kDenied) << r.user;
+}
+
+TEST_F(HostConnectionTest, TrustedOpenTakesAnyUserWithoutPassword) {
+    HostConnection c = open(QStringLiteral(" maria "));
+    EXPECT_EQ(c.user(), QStringLiteral("MARIA"));
+    EXPECT_EQ(HostFunctions::sessionUser(c.handle()), QStringLiteral("MARIA"));
+    EXPECT_TRUE(rows(c.handle(), "SELECT * FROM \"KORVA.EMPRESAS_PERMITIDAS\"").isEmpty());
+}
+
+TEST_F(HostConnectionTest, RefusesMissingAndForeignFilesWithoutCreatingAny) {
+    const QString missing = dir_.filePath(QStringLiteral("nao-existe.db"));
+    EXPECT_THROW(HostConnection::open(missing, QStringLiteral("KORVA")), korva::app::DatabaseError);
+    EXPECT_FALSE(QFile::exists(missing));
+
+    const QString foreign = dir_.filePath(QStringLiteral("outro.db"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(foreign.toUtf8().constData(), &db), SQLITE_OK);
+    exec(db, QStringLiteral("CREATE TABLE T (X)"));
+    sqlite3_close(db);
+    try {
+        HostConnection::open(foreign, QStringLiteral("KORVA"));
+        FAIL() << "a file without the host schema was accepted";
+    } catch (const korva::app::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("not a korva host database")));
+    }
+}
+
+TEST_F(HostConnectionTest, ReleasedHandleClosesCleanlyAfterFunctionsRan) {
+    HostConnection c = open();
+    value(c.handle(), "SELECT \"KORVA_FIN.SALDO_ANTERIOR\"(1, 1), \"KORVA.PERMISSAO_EMPRESA\"(1)");
+    sqlite3* db = c.release();
+    EXPECT_EQ(c.handle(), nullptr);
+    EXPECT_TRUE(HostFunctions::installed(db));
+    HostFunctions::release(db);
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK) << "statements of the functions still open";
+}
+
+TEST_F(HostConnectionTest, FunctionsInstallOncePerConnection) {
+    HostConnection c = open();
+    EXPECT_THROW(HostFunctions::install(c.handle(), QStringLiteral("OUTRO")), korva::app::DatabaseError);
+    EXPECT_EQ(HostFunctions::sessionUser(c.handle()), QStringLiteral("KORVA"));
+}
+
+}  // namespace
+}  // namespace hostdb::test

@@ -1,0 +1,94 @@
+#include "HostDbFixture.h"
+
+#include "hostdb/InitDb.h"
+#include "platform/app/Exception.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace hostdb::test {
+namespace {
+
+class InitDbTest : public ::testing::Test {
+protected:
+    QStringList entries() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
+    InitDb::Options options() const {
+        InitDb::Options o;
+        o.rolePassword = QStringLiteral("papel-secreto");
+        o.userPassword = QStringLiteral("usuario-secreto");
+        return o;
+    }
+    QString createError(const QString& path, const InitDb::Options& o) {
+        try {
+            InitDb::create(path, o);
+        } catch (const korva::app::Exception& e) {
+            return e.message();
+        }
+        return QString();
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(InitDbTest, CreatesTheSchemaAndTheRoleWithItsPasswordHashed) {
+    const QString path = dir_.filePath(QStringLiteral("host.db"));
+    InitDb::create(path, options());
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("host.db")}) << "scratch files left behind";
+
+    QFile raw(path);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(raw.readAll().contains("papel-secreto")) << "password stored in clear";
+
+    HostConnection c = HostConnection::open(path, QStringLiteral("KORVA"));
+    EXPECT_FALSE(errorOf(c.handle(), "SELECT SET_ROLE('KORVA_USER', 'outra')").isEmpty());
+    EXPECT_TRUE(errorOf(c.handle(), "SELECT SET_ROLE('KORVA_USER', 'papel-secreto')").isEmpty());
+    EXPECT_EQ(value(c.handle(), "SELECT COUNT(*) FROM \"KORVA_FIN.TITULO_RECEBER\""), QVariant(qint64(0)));
+}
+
+TEST_F(InitDbTest, ExistingFileIsRefusedAndLeftUntouched) {
+    const QString path = dir_.filePath(QStringLiteral("host.db"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("dados do usuário");
+    f.close();
+    EXPECT_TRUE(createError(path, options()).contains(QLatin1String("already exists")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("dados do usuário"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("host.db")});
+}
+
+TEST_F(InitDbTest, BadRequestsFailWithoutLeavingFiles) {
+    InitDb::Options noRole = options();
+    noRole.rolePassword.clear();
+    InitDb::Options noUser = options();
+    noUser.demo = true;
+    noUser.userPassword.clear();
+    InitDb::Options badScale = options();
+    badScale.demo = true;
+    badScale.scale = 0;
+    const struct {
+        QString path;
+        InitDb::Options options;
+    } cases[] = {
+        {dir_.filePath(QStringLiteral("sem-pasta/host.db")), options()},
+        {dir_.filePath(QStringLiteral("a.db")), noRole},
+        {dir_.filePath(QStringLiteral("b.db")), noUser},
+        {dir_.filePath(QStringLiteral("c.db")), badScale},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(createError(c.path, c.options).isEmpty()) << c.path.toStdString();
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(' ').toStdString();
+}
+
+TEST_F(InitDbTest, DemoUsersLogInWithTheirPassword) {
+    const QString path = dir_.filePath(QStringLiteral("demo.db"));
+    InitDb::Options o = options();
+    o.demo = true;
+    InitDb::create(path, o);
+    HostConnection ana = HostConnection::openWithLogin(path, QStringLiteral("ana"), QStringLiteral("usuario-secreto"));
+    EXPECT_EQ(rows(ana.handle(), "SELECT CODIGO_EMPRESA FROM \"KORVA.EMPRESAS_PERMITIDAS\" ORDER BY 1"),
+              (QList<QVariantList>{{qint64(1)}, {qint64(2)}}));
+    EXPECT_THROW(HostConnection::openWithLogin(path, QStringLiteral("ANA"), QStringLiteral("papel-secreto")),
+                 korva::app::Exception);
+}
+
+}  // namespace
+}  // namespace hostdb::test
