@@ -25,6 +25,8 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 Form::~Form() {
+    // A focused window being destroyed must not get focus notifications half-way.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (keyPreview_) qApp->removeEventFilter(this);
     if (loop_) loop_->exit();
 }
