@@ -1,0 +1,51 @@
+#pragma once
+
+#include "src/host/InstallationSettings.h"
+
+#include <QObject>
+#include <QString>
+
+namespace korva::data {
+class Database;
+}
+namespace korva::i18n {
+class LanguageDispatcher;
+class Localizer;
+}
+
+struct sqlite3;
+
+namespace fin080 {
+
+// The one shared non-visual container: the library's connection Database1
+// ("Data_Base"), the language dispatcher and the localizer of the built-in
+// control texts.
+class TDataModule_Library : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataModule_Library(QObject* owner = nullptr);
+    ~TDataModule_Library() override;
+
+    korva::i18n::LanguageDispatcher* siLangDispatcher_Main;
+    korva::data::Database* Database1;
+    korva::i18n::Localizer& cxLocalizer;
+
+    // Selects the working company of the database session.
+    void SetEmpresa(double codigo_empresa);
+
+    void DataModuleCreate(QObject* sender);
+    void Database1AfterConnect(korva::data::Database& sender);
+
+    // The design-time parameter list, with the installation's connection identity.
+    static QStringList designTimeParams(const InstallationSettings& settings);
+    // Where the localizer file is looked for: beside the running host executable.
+    static QString localizerPath();
+
+private:
+    sqlite3* connectOwn(const korva::data::Database& database);
+
+    InstallationSettings settings_;
+    QString settingsError_;
+};
+
+}  // namespace fin080

@@ -1,0 +1,116 @@
+#include "src/LibraryFixture.h"
+
+#include "platform/app/Exception.h"
+#include "platform/app/FormatSettings.h"
+#include "platform/app/OleDate.h"
+#include "src/host/DatabaseRoutines.h"
+
+#include <QBuffer>
+#include <QImage>
+
+using namespace fin080;
+using korva::app::Exception;
+
+namespace {
+
+class DatabaseRoutinesTest : public fin080::test::LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        sync();
+    }
+    void addCompany(int code, const QString& name) {
+        exec(QStringLiteral("INSERT INTO \"KORVA_FIS.EMPRESA\" (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (%1, '%2')").arg(code).arg(name));
+    }
+    QList<QVariantList> clausula() {
+        return hostdb::test::rows(hostHandle(), "SELECT CHAVE, NUMERO, DATA, CARACTER FROM \"KORVA.CLAUSULA_IN\" ORDER BY rowid");
+    }
+};
+
+TEST_F(DatabaseRoutinesTest, NomeEmpresaCapitalisesPlainLettersOnly) {
+    addCompany(1, "indústria de calçados são joão ltda");
+    EXPECT_EQ(DatabaseRoutines::NomeEmpresa(1), "INDúSTRIA DE CALçADOS SãO JOãO LTDA");
+    EXPECT_EQ(DatabaseRoutines::NomeEmpresa(99), "");
+}
+
+TEST_F(DatabaseRoutinesTest, NomeEmpresaOfAllCompaniesAsksNothing) {
+    database().detachHandle();
+    database().setConnector([](const korva::data::Database&) -> sqlite3* { throw Exception("no query expected"); });
+    EXPECT_EQ(DatabaseRoutines::NomeEmpresa(0), "<Todas>");
+    EXPECT_EQ(DatabaseRoutines::NomeEmpresa(-5), "<Todas>");
+}
+
+TEST_F(DatabaseRoutinesTest, EmpresaAtualIsTheSessionCompany) {
+    const Variant v = DatabaseRoutines::EmpresaAtual();
+    EXPECT_EQ(v.type(), Variant::varInteger);
+    EXPECT_EQ(v.toInt(), 1);
+    exec("SELECT \"KORVA.PKG_KORVA.SET_EMPRESA\"(NULL)");
+    EXPECT_EQ(DatabaseRoutines::EmpresaAtual().toInt(), 0) << "no company reads as 0";
+}
+
+TEST_F(DatabaseRoutinesTest, DataHoraServidorIsTheServersClockNotTheWorkstations) {
+    const double real = korva::app::OleDate::fromDateTime(QDateTime::currentDateTime());
+    korva::app::Clock::setSource([real] { return real - 0.5; });  // twelve hours behind
+    EXPECT_NEAR(DatabaseRoutines::DataHoraServidor(), real, 1.0 / 1440);
+}
+
+TEST_F(DatabaseRoutinesTest, GravaClausulaInChoosesTheColumnByKind) {
+    DatabaseRoutines::ApagaClausulaIn(1);
+    DatabaseRoutines::GravaClausulaIn(1, Variant::string("X"));
+    DatabaseRoutines::GravaClausulaIn(1, Variant::ustring("Y"));
+    DatabaseRoutines::GravaClausulaIn(2, Variant::real(12.5));
+    DatabaseRoutines::GravaClausulaIn(2, Variant::integer(7));
+    DatabaseRoutines::GravaClausulaIn(2, Variant::byte(255));
+    const auto r = clausula();
+    ASSERT_EQ(r.size(), 5);
+    EXPECT_EQ(r[0][3].toString(), "X");
+    EXPECT_TRUE(r[0][1].isNull());
+    EXPECT_EQ(r[1][3].toString(), "Y");
+    EXPECT_EQ(r[2][1].toDouble(), 12.5);
+    EXPECT_TRUE(r[2][3].isNull());
+    EXPECT_EQ(r[3][1].toDouble(), 7.0);
+    EXPECT_EQ(r[4][1].toDouble(), 255.0);
+    DatabaseRoutines::ApagaClausulaIn(1);
+    EXPECT_EQ(clausula().size(), 3) << "only key 1 is deleted";
+}
+
+TEST_F(DatabaseRoutinesTest, GravaClausulaInRefusesOtherKindsBeforeWriting) {
+    for (const Variant& v : {Variant::boolean(true), Variant::int64(5), Variant::oleStr("X"), Variant::empty(), Variant::null()}) {
+        try {
+            DatabaseRoutines::GravaClausulaIn(1, v);
+            ADD_FAILURE() << "type " << v.type() << " accepted";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), "Tipo de dado inválido!");
+        }
+    }
+    EXPECT_TRUE(clausula().isEmpty());
+}
+
+TEST_F(DatabaseRoutinesTest, LogotipoEmpresaNeverRaises) {
+    EXPECT_EQ(DatabaseRoutines::LogotipoEmpresa(), nullptr) << "no company row";
+    addCompany(1, "Empresa");
+    EXPECT_EQ(DatabaseRoutines::LogotipoEmpresa(), nullptr) << "null picture";
+    exec("UPDATE \"KORVA_FIS.EMPRESA\" SET LOGOTIPO = x'00010203'");
+    EXPECT_EQ(DatabaseRoutines::LogotipoEmpresa(), nullptr) << "unreadable picture";
+
+    QImage logo(8, 4, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(hostHandle(), "UPDATE \"KORVA_FIS.EMPRESA\" SET LOGOTIPO = ?", -1, &stmt, nullptr);
+    sqlite3_bind_blob(stmt, 1, png.constData(), int(png.size()), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
+    const auto image = DatabaseRoutines::LogotipoEmpresa();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size(), QSize(8, 4));
+
+    database().detachHandle();
+    database().setConnector([](const korva::data::Database&) -> sqlite3* { throw Exception("offline"); });
+    EXPECT_EQ(DatabaseRoutines::LogotipoEmpresa(), nullptr) << "a database error";
+}
+
+}  // namespace

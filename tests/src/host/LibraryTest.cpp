@@ -1,0 +1,92 @@
+#include "src/LibraryFixture.h"
+
+#include "platform/app/Exception.h"
+#include "platform/data/Query.h"
+#include "platform/i18n/LanguageDispatcher.h"
+
+using namespace fin080;
+using fin080::test::LibraryTest;
+
+namespace {
+
+int language() { return DataModule_Library->siLangDispatcher_Main->activeLanguage(); }
+
+TEST_F(LibraryTest, EmptyHandshakeLeavesAnEmptyListAndPortuguese) {
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);
+    EXPECT_TRUE(database().paramValue("DEFAULT COMPANY") == "1") << "design-time list before DBSync";
+    sync();
+    EXPECT_TRUE(database().params().isEmpty());
+    EXPECT_EQ(language(), 1);
+    EXPECT_TRUE(database().connected());
+}
+
+TEST_F(LibraryTest, LanguageParameterSelectsTheLanguage) {
+    struct Case {
+        const char* value;
+        int expected;
+    };
+    for (const Case& c : {Case{"2", 2}, Case{"3", 3}, Case{"x", 1}, Case{"", 1}, Case{"2.5", 1}}) {
+        handshake("*BDE*LANGUAGE", 1, c.value);
+        sync();
+        EXPECT_EQ(language(), c.expected) << c.value;
+    }
+}
+
+TEST_F(LibraryTest, HandshakeRowsBecomeParametersInOrderAndAreConsumed) {
+    handshake("*BDE*SERVER NAME", 2, "korva");
+    handshake("*BDE*LANGUAGE", 1, "2");
+    handshake("*BDE*USER NAME", 3, "ABC");
+    handshake("*BDE*A*BDE*B", 4, "twice");
+    handshake("X*BDE*", 5, "not ours");
+    handshake("USER*BDE*", 6, "not ours");
+    handshake("*bde*lower", 7, "not ours");
+    sync();
+    EXPECT_EQ(database().params(), (QStringList{"LANGUAGE=2", "SERVER NAME=korva", "USER NAME=ABC", "AB=twice"}));
+    EXPECT_EQ(hostValue("SELECT COUNT(*) FROM \"KORVA.KORVA_SESSION\" WHERE NAME LIKE '*BDE*%'").toInt(), 0);
+    EXPECT_EQ(hostValue("SELECT COUNT(*) FROM \"KORVA.KORVA_SESSION\"").toInt(), 3) << "other rows stay";
+    EXPECT_EQ(Library::ParametrosSessaoBDE(), QString()) << "a second read finds nothing";
+}
+
+TEST_F(LibraryTest, RepeatedSyncClosesOpenDataSetsAndKeepsTheHostConnection) {
+    sync();
+    korva::data::Query q;
+    q.setSqlText("SELECT CODIGO_EMPRESA FROM KORVA.USUARIO_EMPRESA");
+    q.open();
+    ASSERT_TRUE(q.active());
+    sync();
+    EXPECT_FALSE(q.active());
+    Library::LibExit();
+    Library::startUp();  // TearDown frees the new instance
+    EXPECT_EQ(hostValue("SELECT COUNT(*) FROM \"KORVA.USUARIO_EMPRESA\"").toInt(), 3) << "the host's handle is still open";
+}
+
+TEST_F(LibraryTest, FailingHandshakeReadKeepsTheConnectionAndTheLanguage) {
+    handshake("*BDE*LANGUAGE", 1, "3");
+    sync();
+    sqlite3* bare = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &bare), SQLITE_OK);
+    try {
+        Library::DBSync(bare);
+        FAIL() << "a database without the session table must fail";
+    } catch (const korva::app::Exception& e) {
+        EXPECT_TRUE(e.message().startsWith("ORA-00942")) << e.message().toStdString();
+    }
+    EXPECT_EQ(database().handle(), bare);
+    EXPECT_EQ(database().params(), QStringList{"LANGUAGE=3"});
+    EXPECT_EQ(language(), 3);
+    database().detachHandle();
+    sqlite3_close(bare);
+}
+
+TEST_F(LibraryTest, LibExitFreesTheModuleAndReleasesTheHandleOnly) {
+    sync();
+    QPointer<QObject> module(DataModule_Library);
+    Library::LibExit();
+    EXPECT_EQ(DataModule_Library, nullptr);
+    EXPECT_TRUE(module.isNull());
+    EXPECT_EQ(korva::data::Database::find("Data_Base"), nullptr);
+    EXPECT_EQ(hostValue("SELECT 1").toInt(), 1);
+    Library::startUp();
+}
+
+}  // namespace
