@@ -188,6 +188,7 @@ void Query::open() {
 
 void Query::first() {
     if (!active_) closedDataSet();
+    if (recNo_ == 0) return;  // already there: the rows are not fetched twice
     sqlite3_reset(stmt_);  // the bindings stay
     stepFirst();
 }

@@ -52,7 +52,7 @@ public:
     void close();
     bool active() const { return active_; }
 
-    void first();  // runs the statement again from its first row
+    void first();  // back to the first row; runs the statement again only when past it
     void next();
     bool eof() const { return eof_; }
     bool isEmpty() const { return empty_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/Field.h"
+#include "platform/data/Query.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>

@@ -145,12 +145,15 @@ Flow LayoutContext::layoutBand(const Band& band) {
     return flow;
 }
 
-void LayoutContext::runBody(const Report& report, const std::function<void(Flow&&)>& sink, const std::function<void()>& started) {
+void LayoutContext::runBody(const Report& report, const std::function<void(Flow&&)>& sink, const std::function<void()>& started,
+                            const std::function<void()>& finished) {
     auto run = std::make_unique<Run>();
     run->report = &report;
     run->pipeline = report.pipeline();
     const auto& groups = report.groups();
-    for (const Band* band : {&report.title(), &report.detail(), &report.summary()}) run->collect(band->elements(), -1);
+    // The page header and footer may show fields too (of the current, or the last, record).
+    for (const Band* band : {&report.header(), &report.title(), &report.detail(), &report.summary(), &report.footer()})
+        run->collect(band->elements(), -1);
     for (size_t g = 0; g < groups.size(); ++g) {
         run->fields << groups[g]->field();
         run->collect(groups[g]->header().elements(), int(g));
@@ -210,6 +213,8 @@ void LayoutContext::runBody(const Report& report, const std::function<void(Flow&
         footers(0);
     }
     sink(layoutBand(report.summary()));
+    // Still inside the run: the last page's footer reads the last record.
+    if (finished) finished();
 }
 
 Flow LayoutContext::layoutSubReport(const Report& report) {

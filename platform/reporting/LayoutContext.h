@@ -43,7 +43,8 @@ public:
     // Prints a report's records through its bands: title, group headers, details,
     // group footers, summary; each laid-out band goes to `sink`. `started` runs once
     // the first record is current, before the title.
-    void runBody(const Report& report, const std::function<void(Flow&&)>& sink, const std::function<void()>& started = {});
+    void runBody(const Report& report, const std::function<void(Flow&&)>& sink, const std::function<void()>& started = {},
+                 const std::function<void()>& finished = {});
     // A sub-report's whole body as one flow that a page may break between bands.
     Flow layoutSubReport(const Report& report);
 

@@ -15,8 +15,7 @@ PageGenerator::PageGenerator(const Report& report, bool keep, std::function<void
     : report_(report), keep_(keep), onStart_(std::move(onStart)), onFinish_(std::move(onFinish)), context_(app::Clock::now()) {}
 
 void PageGenerator::run() {
-    context_.runBody(report_, [this](Flow&& flow) { place(std::move(flow)); }, [this] { startPage(); });
-    finishPage();
+    context_.runBody(report_, [this](Flow&& flow) { place(std::move(flow)); }, [this] { startPage(); }, [this] { finishPage(); });
 }
 
 void PageGenerator::startPage() {

@@ -3,9 +3,16 @@
 // called, since nothing can be thrown out of loading itself.
 
 #include "src/host/Library.h"
+#include "src/report/ResultadoFinanceiroArquivo.h"
+#include "src/report/ResultadoFinanceiroEntry.h"
 #include "src/services/ServiceCatalog.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cstdint>
+#include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -46,6 +53,41 @@ __attribute__((visibility("default"))) void DBSync(std::int32_t, void* hostHandl
 __attribute__((visibility("default"))) void LibExit() {
     rethrowLoadError();
     fin080::Library::LibExit();
+}
+
+__attribute__((visibility("default"))) void Ex_F_RResultadoFinanceiro(std::int32_t, bool modal) {
+    rethrowLoadError();
+    fin080::ResultadoFinanceiroEntry::Ex_F_RResultadoFinanceiro(modal);
+}
+
+// Headless: the report with the window's options (a JSON object) written to a
+// PDF file or, for any other extension, its data as JSON. Returns 0 when
+// written, 2 when the form refused the request, 1 on any other failure; the
+// message (UTF-8, cut to the buffer) says why.
+__attribute__((visibility("default"))) std::int32_t Ex_F_RResultadoFinanceiroArquivo(const char* opcoesJson, const char* arquivo,
+                                                                                     char* mensagem, std::int32_t tamanho) {
+    QString texto;
+    std::int32_t resultado = fin080::ResultadoFinanceiroArquivo::Erro;
+    try {
+        rethrowLoadError();
+        QJsonParseError parse{};
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(opcoesJson ? opcoesJson : "{}"), &parse);
+        if (!doc.isObject()) {
+            texto = QStringLiteral("Opções inválidas: %1").arg(parse.errorString());
+        } else {
+            resultado = fin080::ResultadoFinanceiroArquivo::executa(fin080::ResultadoFinanceiroArquivo::opcoes(doc.object()),
+                                                                    QString::fromUtf8(arquivo ? arquivo : ""), &texto);
+        }
+    } catch (const std::exception& e) {
+        texto = QString::fromUtf8(e.what());
+    }
+    if (mensagem && tamanho > 0) {
+        const QByteArray utf8 = texto.toUtf8();
+        const std::size_t n = std::min<std::size_t>(std::size_t(tamanho) - 1, std::size_t(utf8.size()));
+        std::memcpy(mensagem, utf8.constData(), n);
+        mensagem[n] = '\0';
+    }
+    return resultado;
 }
 
 }  // extern "C"

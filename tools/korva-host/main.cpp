@@ -1,6 +1,9 @@
+#include "tools/korva-host/GuiCommand.h"
 #include "tools/korva-host/InitDbCommand.h"
+#include "tools/korva-host/ReportCommand.h"
 #include "tools/korva-host/SqlCommand.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -16,6 +19,8 @@ std::vector<std::unique_ptr<Command>> commands() {
     std::vector<std::unique_ptr<Command>> list;
     list.push_back(std::make_unique<InitDbCommand>());
     list.push_back(std::make_unique<SqlCommand>());
+    list.push_back(std::make_unique<GuiCommand>());
+    list.push_back(std::make_unique<ReportCommand>());
     return list;
 }
 
@@ -26,12 +31,35 @@ void printUsage(QTextStream& s, const std::vector<std::unique_ptr<Command>>& lis
     s.flush();
 }
 
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// The application object the command needs: the library's windows need a
+// QApplication (the host's own, as in a Qt host); the rest runs on QtCore.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, Command::Widgets widgets) {
+    if (widgets == Command::Widgets::None) return std::make_unique<QCoreApplication>(argc, argv);
+    if (!hasDisplay()) {
+        if (widgets == Command::Widgets::Required) return nullptr;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    return std::make_unique<QApplication>(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout), err(stderr);
     const auto list = commands();
+    Command::Widgets widgets = Command::Widgets::None;
+    for (const auto& c : list)
+        if (argc > 1 && c->name() == QString::fromLocal8Bit(argv[1])) widgets = c->widgets();
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv, widgets);
+    if (!app) {
+        std::fprintf(stderr, "korva-host: the window needs a display (DISPLAY is not set); use 'report' to write the report without one\n");
+        return 1;
+    }
+    QTextStream out(stdout), err(stderr);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         printUsage(err, list);

@@ -289,6 +289,27 @@ TEST_F(ReportTest, DetailBandsThatDoNotFitMoveToTheNextPage) {
     EXPECT_NEAR(asText(out.text(QString::number(perPage + 1))).box.top(), kMargin, kTolerance);
 }
 
+TEST_F(ReportTest, PageHeaderAndFooterShowFieldsOnEveryPage) {
+    Report report;
+    MemoryPipeline data({{"N", FieldType::Integer}, {"USUARIO", FieldType::Text}});
+    for (int i = 1; i <= 40; ++i) data.addRow({i, "KORVA"});
+    report.setPipeline(&data);
+    report.header().setHeight(6);
+    report.header().add<DBText>("first", "N", Place::at(0, 0));
+    report.footer().setHeight(6);
+    report.footer().add<DBText>("user", "USUARIO", Place::at(0, 0));
+    report.detail().setHeight(10);
+
+    RecordingDevice out = print(report);
+    ASSERT_EQ(out.pageCount(), 2);
+    const auto users = out.byElement("user");
+    ASSERT_EQ(users.size(), 2u) << "the last page's footer prints too";
+    for (const auto& u : users) EXPECT_EQ(asText(u).text, "KORVA");
+    const auto headers = out.byElement("first");
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(asText(headers[0]).text, "1") << "the header shows the record the page starts with";
+}
+
 TEST_F(ReportTest, CheckMarksPrintTheirStateAsTheyAreSetBeforePrinting) {
     Report report;
     report.header().setHeight(40);

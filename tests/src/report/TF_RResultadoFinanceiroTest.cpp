@@ -1,0 +1,348 @@
+#include "src/report/ReportFixture.h"
+
+#include "platform/app/Application.h"
+#include "platform/app/Clock.h"
+#include "platform/app/DataGrid.h"
+#include "platform/app/Exception.h"
+#include "platform/app/OleDate.h"
+#include "platform/data/Query.h"
+#include "platform/reporting/CheckBox.h"
+#include "platform/reporting/Label.h"
+#include "platform/reporting/PrinterDevice.h"
+#include "platform/reporting/RecordingDevice.h"
+#include "platform/reporting/Report.h"
+#include "platform/reporting/SubReport.h"
+#include "src/forms/DBLookupComboBox.h"
+#include "src/forms/DateEdit.h"
+#include "src/forms/NumEdit.h"
+#include "src/forms/TF_Preview.h"
+#include "src/lookup/TF_PesquisaGlobal5.h"
+#include "src/report/ResultadoFinanceiroEntry.h"
+#include "src/report/TF_RResultadoFinanceiro.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace fin080;
+using korva::app::Application;
+
+namespace {
+
+class ReportFormTest : public fin080::test::ReportTest {
+protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        Application::setOnException([this](QObject*, const std::exception& e) { errors << korva::app::messageOf(e); });
+        form = TF_Print_Form5::create<TF_RResultadoFinanceiro>();
+        form->show();
+        QApplication::setActiveWindow(form);
+    }
+    void TearDown() override {
+        delete form;
+        korva::app::Form::setModalHook({});
+        korva::reporting::PrinterDevice::setSetup({});
+        ReportTest::TearDown();
+    }
+    QStringList letters() {
+        QStringList out;
+        for (const auto& row : hostdb::test::rows(hostHandle(), "SELECT CARACTER FROM \"KORVA.CLAUSULA_IN\" WHERE CHAVE = 1 ORDER BY 1"))
+            out << row[0].toString();
+        return out;
+    }
+    // Runs a request with the "&Visualiza" button; the preview generates its pages
+    // (as entering its page field does) and is closed.
+    void visualiza() {
+        korva::app::Form::setModalHook([this](korva::app::Form& f) {
+            if (auto* preview = qobject_cast<TF_Preview*>(&f)) {
+                preview->NumEdit1Enter(preview);
+                pages = form->ppRelatorio->pages() ? int(form->ppRelatorio->pages()->size()) : 0;
+            }
+            f.close();
+        });
+        QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    }
+    QString caption(const char* name) {
+        return form->ppRelatorio->element<korva::reporting::Label>(QLatin1String(name)).caption();
+    }
+    bool checked(const char* name) { return form->ppRelatorio->element<korva::reporting::CheckBox>(QLatin1String(name)).checked(); }
+    bool visible(const char* name) { return form->ppRelatorio->findElement(QLatin1String(name))->visible(); }
+    void tabela(int seq, const char* numero, const char* descricao, int empresa, int cancelado = 0) {
+        add("KORVA_VEN.TABELA_PRECO", {{"SEQUENCIAL_TABELA_PRECO", seq}, {"NUMERO_TABELA", numero}, {"DESCRICAO", descricao},
+                                       {"CODIGO_EMPRESA", empresa}, {"CANCELADO", cancelado}});
+    }
+
+    TF_RResultadoFinanceiro* form = nullptr;
+    QStringList errors;
+    int pages = 0;
+};
+
+TEST_F(ReportFormTest, ShowingTheFormSetsItsDefaults) {
+    EXPECT_EQ(form->cmbEmpresa->keyValue().toInt(), 1) << "the host's current company";
+    EXPECT_EQ(form->cmbEmpresa->itemText(0), "( 00) <Todas>");
+    EXPECT_EQ(form->cmbEmpresa->currentText(), "( 01) Alfa Alimentos Ltda.");
+    const double today = korva::app::OleDate::truncDay(korva::app::OleDate::fromDateTime(QDateTime::currentDateTime()));
+    EXPECT_EQ(form->edtDataBase->date(), today) << "the server's date";
+    EXPECT_EQ(form->opcao(), 0);
+    EXPECT_EQ(form->height(), 490);
+    EXPECT_FALSE(form->gbOrdenar->isVisible());
+    EXPECT_FALSE(form->edtLongoPrazo->isEnabled());
+    EXPECT_FALSE(form->pnlTabelaDePreco->isVisible());
+    EXPECT_EQ(letters(), (QStringList{"X", "Y", "Z"}));
+}
+
+TEST_F(ReportFormTest, ValidationMessagesStopTheRequest) {
+    struct Case {
+        std::function<void(TF_RResultadoFinanceiro&)> set;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](TF_RResultadoFinanceiro& f) { f.edtDataBase->clearDate(); }, "Atenção: É necessário informar a Data Base. Por favor verifique."},
+        {[](TF_RResultadoFinanceiro& f) { f.ckbLongoPrazo->setChecked(true); },
+         "Atenção: Os Dias informados para Longo Prazo deverá ser maior que zero (0). Por Favor verifique."},
+        {[](TF_RResultadoFinanceiro& f) {
+             f.setOpcao(1);
+             f.cmbOpcaoFiltro->setCurrentIndex(6);
+             f.chkEstoqueMateriais->setChecked(false);
+         },
+         "Atenção: Para a opção Analítico e Estoque de Materiais, é necessario que o grupo \"Estoque Materiais\" esteja marcado. "
+         "Por favor verifique."},
+    };
+    for (const Case& c : cases) {
+        delete form;
+        form = TF_Print_Form5::create<TF_RResultadoFinanceiro>();
+        form->show();
+        messages.clear();
+        c.set(*form);
+        visualiza();
+        EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_FALSE(form->qryRelatorio->active()) << "nothing was opened";
+        EXPECT_TRUE(errors.isEmpty());
+    }
+}
+
+TEST_F(ReportFormTest, ProductStockAnalyticNeedsNoMaterials) {
+    form->setOpcao(1);
+    form->cmbOpcaoFiltro->setCurrentIndex(5);
+    form->chkEstoqueMateriais->setChecked(false);
+    visualiza();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(form->qryRelatorio->active());
+    EXPECT_EQ(caption("ppLblLinha"), "Linha");
+}
+
+TEST_F(ReportFormTest, LongTermOptionsKeepOneAccountKindTicked) {
+    form->ckbLongoPrazo->setChecked(true);
+    EXPECT_TRUE(form->edtLongoPrazo->isEnabled());
+    EXPECT_TRUE(form->ckbContasPagar->isChecked());
+    EXPECT_TRUE(form->ckbContasReceber->isChecked());
+    form->ckbContasPagar->setChecked(false);
+    form->ckbContasReceber->setChecked(false);
+    EXPECT_TRUE(form->ckbContasPagar->isChecked()) << "unticking the last one ticks the other";
+    EXPECT_FALSE(form->ckbContasReceber->isChecked());
+    form->edtLongoPrazo->setValue(30);
+    form->ckbLongoPrazo->setChecked(false);
+    EXPECT_EQ(form->edtLongoPrazo->text(), "0");
+    EXPECT_FALSE(form->ckbContasPagar->isChecked());
+    EXPECT_FALSE(form->ckbContasPagar->isEnabled());
+}
+
+TEST_F(ReportFormTest, ClassificationNeverEmptiesAndIsWrittenAtEachClick) {
+    form->cb_ClassificacaoX->setChecked(false);
+    EXPECT_EQ(letters(), (QStringList{"Y", "Z"}));
+    form->cb_ClassificacaoY->setChecked(false);
+    EXPECT_EQ(letters(), (QStringList{"Z"}));
+    form->cb_ClassificacaoZ->setChecked(false);
+    EXPECT_TRUE(form->cb_ClassificacaoY->isChecked()) << "the last Z unticked ticks Y";
+    EXPECT_EQ(letters(), (QStringList{"Y"}));
+    form->cb_ClassificacaoX->setChecked(true);
+    form->cb_ClassificacaoY->setChecked(false);
+    EXPECT_EQ(letters(), (QStringList{"X"}));
+    form->cb_ClassificacaoX->setChecked(false);
+    EXPECT_TRUE(form->cb_ClassificacaoZ->isChecked()) << "the last X unticked ticks Z";
+    EXPECT_EQ(letters(), (QStringList{"Z"}));
+    form->chkEstoqueMateriais->setChecked(false);
+    EXPECT_FALSE(form->cb_ClassificacaoZ->isEnabled());
+    EXPECT_TRUE(form->cb_ClassificacaoZ->isChecked()) << "disabling keeps the ticks";
+}
+
+TEST_F(ReportFormTest, OptionSwitchesHeightAndOrderingLists) {
+    for (int i = 0; i < 3; ++i) {
+        form->setOpcao(1);
+        EXPECT_EQ(form->height(), 552);
+        EXPECT_TRUE(form->gbOrdenar->isVisible());
+        form->setOpcao(0);
+        EXPECT_EQ(form->height(), 490);
+    }
+    form->setOpcao(1);
+    EXPECT_EQ(form->cmbOrdenar->count(), 0) << "no group selected, no ordering";
+    form->cmbOpcaoFiltro->setCurrentIndex(5);
+    EXPECT_EQ(form->cmbOrdenar->count(), 5);
+    form->cmbOrdenar->setCurrentIndex(3);
+    form->cmbOpcaoFiltro->setFocus();
+    form->cmbOrdenar->setFocus();  // leaving the group list refills the ordering list
+    EXPECT_EQ(form->cmbOrdenar->currentIndex(), 0);
+    EXPECT_EQ(form->cmbOrdenar->currentText(), "Código, Descrição");
+}
+
+TEST_F(ReportFormTest, AnalyticWithoutGroupPrintsTheSummaryOnly) {
+    form->setOpcao(1);
+    visualiza();
+    EXPECT_TRUE(form->qryRelatorio->active());
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(form->detalheAberto(), nullptr);
+    for (const char* block : {"ppSubRelatorioGrupo1", "ppSubRelatorioGrupo2", "ppSubRelatorioGrupo3", "ppSubRelatorioGrupo4"})
+        EXPECT_FALSE(visible(block)) << block;
+}
+
+TEST_F(ReportFormTest, BeforePrintFillsTheHeaderFromTheForm) {
+    form->cmbEmpresa->setKeyValue(0);
+    form->chkEstoqueMateriais->setChecked(false);
+    visualiza();
+    EXPECT_EQ(caption("ppEmpresa"), "0 - <Todas>");
+    EXPECT_EQ(caption("ppData"), form->edtDataBase->text());
+    EXPECT_EQ(caption("ppPrazo"), "0 dias");
+    EXPECT_EQ(caption("ppOrdenado"), "Nenhum");
+    EXPECT_EQ(caption("ppValorizacao"), "Custo Produto");
+    EXPECT_EQ(caption("ppOpcao"), "Sintético");
+    for (const char* box : {"chkX", "chkY", "chkZ", "CKMateriais"}) EXPECT_FALSE(checked(box)) << box;
+    for (const char* footnote : {"ppLblClassificacao", "CHX", "CHY", "CHZ"}) EXPECT_FALSE(visible(footnote)) << footnote;
+    EXPECT_FALSE(visible("ppSubReport1")) << "no long-term block";
+    EXPECT_TRUE(visible("ppSubRelatorioGrupo4")) << "the notes in the synthetic option";
+    EXPECT_EQ(form->detalheAberto(), form->qrySubRelatorioGrupo4);
+
+    form->chkEstoqueMateriais->setChecked(true);
+    form->ckbLongoPrazo->setChecked(true);
+    form->edtLongoPrazo->setValue(2);
+    form->setOpcao(1);
+    form->cmbOpcaoFiltro->setCurrentIndex(6);
+    visualiza();
+    EXPECT_EQ(caption("ppPrazo"), "2 dias");
+    EXPECT_TRUE(checked("chkX") && checked("CHX") && checked("CKMateriais") && checked("ckContasPagar"));
+    EXPECT_TRUE(visible("ppSubReport1"));
+    EXPECT_TRUE(visible("ppSubRelatorioGrupo2"));
+    EXPECT_EQ(caption("ppLblLinha"), "Almoxarifado");
+    EXPECT_TRUE(form->qrySubRelatorio->active()) << "opened after the position query";
+}
+
+TEST_F(ReportFormTest, PrintButtonPrintsOnceThroughThePrinter) {
+    QTemporaryDir dir;
+    int jobs = 0;
+    korva::reporting::PrinterDevice::setSetup([&](QPrinter& printer, bool) {
+        ++jobs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        return true;
+    });
+    QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(jobs, 1);
+    EXPECT_TRUE(QFileInfo(dir.filePath("printed.pdf")).size() > 0);
+}
+
+TEST_F(ReportFormTest, PriceTableLookupAndTypedNumber) {
+    tabela(11, "10", "Varejo", 1);
+    tabela(12, "20", "Atacado", 2);
+    tabela(13, "10", "Varejo Beta", 2);
+    tabela(14, "30", "Antiga", 1, 1);
+    form->setValorizacao(2);
+    EXPECT_TRUE(form->pnlTabelaDePreco->isVisible());
+
+    // Cancelling the dialog changes nothing.
+    form->edtTabelaPreco->setText("99");
+    korva::app::Form::setModalHook([](korva::app::Form& f) { f.close(); });
+    form->btnTabelaPrecoClick(form->btnTabelaPreco);
+    EXPECT_EQ(form->edtTabelaPreco->text(), "99");
+    EXPECT_EQ(form->SequencialTabelaPreco.toInt(), 0);
+
+    // With "<Todas>" every company's uncancelled table is listed, with its company.
+    form->cmbEmpresa->setKeyValue(0);
+    QStringList columns;
+    int rows = 0;
+    korva::app::Form::setModalHook([&](korva::app::Form& f) {
+        auto& lookup = static_cast<TF_PesquisaGlobal5&>(f);
+        for (int i = 0; i < lookup.ComboBox1->count(); ++i) columns << lookup.ComboBox1->itemText(i);
+        rows = lookup.DBGrid1->model()->rowCount();
+        lookup.ComboBox1->setCurrentIndex(1);
+        lookup.Word_Search->setText("atacado");
+        lookup.B_LocalizaClick(nullptr);
+    });
+    form->btnTabelaPrecoClick(form->btnTabelaPreco);
+    EXPECT_EQ(columns, (QStringList{"Número Tabela", "Descrição", "Código Empresa"}));
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(form->edtTabelaPreco->text(), "20");
+    EXPECT_EQ(form->SequencialTabelaPreco.toInt(), 12);
+    EXPECT_EQ(form->txtTabelaPreco->text(), "Atacado");
+
+    // A typed number resolves by company; one of no uncancelled table gives key 0 and no text.
+    form->cmbEmpresa->setKeyValue(2);
+    form->edtTabelaPreco->setText("10");
+    form->edtTabelaPrecoExit(form->edtTabelaPreco);
+    EXPECT_EQ(form->SequencialTabelaPreco.toInt(), 13);
+    form->edtTabelaPreco->setText("30");
+    form->edtTabelaPrecoExit(form->edtTabelaPreco);
+    EXPECT_EQ(form->SequencialTabelaPreco.toInt(), 0);
+    EXPECT_EQ(form->txtTabelaPreco->text(), "");
+    EXPECT_EQ(form->edtTabelaPreco->text(), "30") << "the edit keeps what was typed";
+    EXPECT_TRUE(messages.isEmpty());
+
+    form->setValorizacao(1);
+    EXPECT_FALSE(form->pnlTabelaDePreco->isVisible());
+    EXPECT_EQ(form->edtTabelaPreco->text(), "");
+}
+
+class ReportEntryTest : public fin080::test::ReportTest {
+protected:
+    void TearDown() override {
+        korva::app::Form::setModalHook({});
+        korva::app::Clock::setSource({});
+        ReportTest::TearDown();
+    }
+    // Sets the workstation clock `hours` away from the server's.
+    void offset(double seconds) {
+        const double server = DatabaseRoutines::DataHoraServidor();
+        korva::app::Clock::setSource([server, seconds] { return server + seconds / 86400.0; });
+    }
+};
+
+TEST_F(ReportEntryTest, ModalFormOpensOnlyWithinThreeHours) {
+    int shown = 0;
+    korva::app::Form::setModalHook([&](korva::app::Form& f) {
+        ++shown;
+        f.close();
+    });
+    offset(3 * 3600 - 2);  // the clock check is strict; a second of slack for the two readings
+    ResultadoFinanceiroEntry::Ex_F_RResultadoFinanceiro(true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(messages.isEmpty());
+    offset(-(3 * 3600 + 2));
+    QPointer<TF_RResultadoFinanceiro> refused;
+    ResultadoFinanceiroEntry::Ex_F_RResultadoFinanceiro(true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(messages, QStringList{"Data/hora do servidor é muito diferente do computador local."});
+    EXPECT_TRUE(ResultadoFinanceiroEntry::relogiosDivergem(1.0, 1.0 + 0.125 + 1e-9));
+    EXPECT_FALSE(ResultadoFinanceiroEntry::relogiosDivergem(1.0, 1.125));
+}
+
+TEST_F(ReportEntryTest, ModelessFormsSkipTheClockAndStayAlive) {
+    offset(10 * 3600);
+    ResultadoFinanceiroEntry::Ex_F_RResultadoFinanceiro(false);
+    QPointer<TF_RResultadoFinanceiro> first = F_RResultadoFinanceiro;
+    ResultadoFinanceiroEntry::Ex_F_RResultadoFinanceiro(false);
+    QPointer<TF_RResultadoFinanceiro> second = F_RResultadoFinanceiro;
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->isVisible() && second->isVisible());
+    first->close();
+    EXPECT_FALSE(first.isNull()) << "closing hides a modeless form";
+    delete first;
+    delete second;
+}
+
+}  // namespace

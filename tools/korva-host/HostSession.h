@@ -1,0 +1,42 @@
+#pragma once
+
+#include "hostdb/HostConnection.h"
+
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace korva::host {
+
+// The host's own session on its database, as the host application keeps it:
+// opened for a user, working in a company, handing its connection parameters
+// to the library through the handshake rows of the session table.
+class HostSession {
+public:
+    // What the command line says of the session.
+    struct Options {
+        QString file;
+        QString user = QStringLiteral("KORVA");
+        int company = 0;  // 0: the user's first permitted company
+        int language = 1;
+    };
+    // Takes --user, --company and --language (with their value) at args[i]; false when args[i] is none of them.
+    static bool takeOption(const QStringList& args, int& i, Options& options);
+
+    explicit HostSession(const Options& options);
+    HostSession(const QString& file, const QString& user, int company);
+    // The parameters the host hands over: LANGUAGE, SERVER NAME, USER NAME, DEFAULT COMPANY.
+    void writeConnectionParameters(const Options& options);
+
+    sqlite3* handle() const { return connection_.handle(); }
+    // Writes one "*BDE*"-marked row per parameter, in order; the library reads and deletes them.
+    void writeHandshake(const std::vector<std::pair<QString, QString>>& parameters);
+    int company() const { return company_; }
+
+private:
+    hostdb::HostConnection connection_;
+    int company_;
+};
+
+}  // namespace korva::host

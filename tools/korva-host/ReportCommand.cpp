@@ -1,0 +1,80 @@
+#include "tools/korva-host/ReportCommand.h"
+
+#include "platform/app/Exception.h"
+#include "tools/korva-host/HostSession.h"
+#include "tools/korva-host/LibraryHost.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace korva::host {
+
+QString ReportCommand::usage() const {
+    return QStringLiteral(
+        "report FILE --out PATH [--user U] [--company N] [--date YYYY-MM-DD] [--long-term DAYS] [--no-payables]\n"
+        "           [--no-receivables] [--valuation 0|1|2|3] [--price-table NUMERO_TABELA] [--no-materials] [--classes XYZ]\n"
+        "           [--analytic GROUP_INDEX] [--order K] [--zero-stock]");
+}
+
+QString ReportCommand::summary() const {
+    return QStringLiteral(
+        "write the financial result report of FILE to PATH (PDF when it ends in .pdf, JSON when it ends in .json);\n"
+        "    the options are the window's, with its defaults; a refused request exits with status 2");
+}
+
+int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& err) {
+    try {
+        HostSession::Options options;
+        QString output;
+        QJsonObject request;
+        for (int i = 0; i < args.size(); ++i) {
+            if (HostSession::takeOption(args, i, options)) continue;
+            const QString& a = args[i];
+            auto value = [&]() {
+                if (i + 1 >= args.size()) throw app::Exception(QStringLiteral("%1 needs a value").arg(a));
+                return args[++i];
+            };
+            auto number = [&]() {
+                const QString v = value();
+                bool ok = false;
+                const int n = v.toInt(&ok);
+                if (!ok) throw app::Exception(QStringLiteral("%1 needs a number, not '%2'").arg(a, v));
+                return n;
+            };
+            if (a == QLatin1String("--out")) output = value();
+            else if (a == QLatin1String("--date")) request.insert("data", value());
+            else if (a == QLatin1String("--long-term")) request.insert("longoPrazo", number());
+            else if (a == QLatin1String("--no-payables")) request.insert("contasPagar", false);
+            else if (a == QLatin1String("--no-receivables")) request.insert("contasReceber", false);
+            else if (a == QLatin1String("--valuation")) request.insert("valorizacao", number());
+            else if (a == QLatin1String("--price-table")) request.insert("tabelaPreco", value());
+            else if (a == QLatin1String("--no-materials")) request.insert("materiais", false);
+            else if (a == QLatin1String("--classes")) request.insert("classificacoes", value());
+            else if (a == QLatin1String("--analytic")) request.insert("analitico", number());
+            else if (a == QLatin1String("--order")) request.insert("ordem", number());
+            else if (a == QLatin1String("--zero-stock")) request.insert("saldoZero", true);
+            else if (options.file.isEmpty() && !a.startsWith(QLatin1String("--"))) options.file = a;
+            else throw app::Exception(QStringLiteral("unexpected argument '%1'").arg(a));
+        }
+        if (options.file.isEmpty()) throw app::Exception(QStringLiteral("no database file given"));
+        if (output.isEmpty()) throw app::Exception(QStringLiteral("no output given (--out PATH)"));
+        HostSession session(options);
+        session.writeConnectionParameters(options);
+        LibraryHost library;
+        library.DBSync(session.handle());
+        QString message;
+        const int status =
+            library.Ex_F_RResultadoFinanceiroArquivo(QJsonDocument(request).toJson(QJsonDocument::Compact), output, &message);
+        if (status != 0) {
+            err << "korva-host: " << message << "\n";
+            return status;
+        }
+        out << "korva-host: report written to " << output << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        err << "korva-host: " << app::messageOf(e) << "\n";
+        return 1;
+    }
+}
+
+}  // namespace korva::host
