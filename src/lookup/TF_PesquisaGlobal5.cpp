@@ -218,6 +218,7 @@ void TF_PesquisaGlobal5::reopen() {
 void TF_PesquisaGlobal5::QueryAfterOpen() {
     for (int c = 0; c < DataSource1->columnCount(); ++c)
         DBGrid1->setColumnHidden(c, DataSource1->headerData(c, Qt::Horizontal).toString().toUpper() == u"ROWID");
+    DBGrid1->resizeColumnsToContents();
 }
 
 int TF_PesquisaGlobal5::lastLineWith(const QString& marker) const {

@@ -219,8 +219,9 @@ void TF_RResultadoFinanceiro::buildControls() {
         box->setChecked(true);
     }
     // The check box stands over the group box's title and serves as it.
-    chkEstoqueMateriais = checkBox(this, "chkEstoqueMateriais", QStringLiteral("Estoque de Materiais"), 92, 237);
+    chkEstoqueMateriais = checkBox(this, "chkEstoqueMateriais", QStringLiteral("Estoque de Materiais"), 84, 237);
     chkEstoqueMateriais->setAutoFillBackground(true);
+    chkEstoqueMateriais->resize(std::max(chkEstoqueMateriais->width(), 160), chkEstoqueMateriais->height());
     chkEstoqueMateriais->setChecked(true);
 
     grbLongoPrazo = groupBox(this, "grbLongoPrazo", QString(), 303, 76);
@@ -229,7 +230,7 @@ void TF_RResultadoFinanceiro::buildControls() {
     pnlLongoPrazo = new QWidget(this);
     pnlLongoPrazo->setObjectName("pnlLongoPrazo");
     pnlLongoPrazo->setAutoFillBackground(true);
-    pnlLongoPrazo->setGeometry(92, 296, 240, 22);
+    pnlLongoPrazo->setGeometry(84, 296, 240, 22);
     ckbLongoPrazo = checkBox(pnlLongoPrazo, "ckbLongoPrazo", QStringLiteral("Longo Prazo Acima de "), 0, 2);
     edtLongoPrazo = new TNumEdit(pnlLongoPrazo);
     edtLongoPrazo->setObjectName("edtLongoPrazo");

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Pictures of the library's windows over the demo database, taken under Xvfb, into docs/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)" --target korva-screenshots korva-host fin080
+mkdir -p demo
+[ -f demo/demo.db ] || build/tools/korva-host/korva-host init-db demo/demo.db --demo
+xvfb-run -a -s "-screen 0 1280x1024x24" build/tools/screenshots/korva-screenshots demo/demo.db docs
