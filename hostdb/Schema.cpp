@@ -254,6 +254,19 @@ void Schema::createSessionObjects(sqlite3* db, const QString& user) {
         "CREATE TEMP VIEW \"KORVA.EMPRESAS_PERMITIDAS\" AS\n"
         "  SELECT UE.CODIGO_EMPRESA FROM main.\"KORVA.USUARIO_EMPRESA\" UE\n"
         "  WHERE UE.USUARIO = (SELECT S.USUARIO FROM temp.\"KORVA.SESSAO_USUARIO\" S);\n");
+    // A number sent as text reaches the key list written with the session's decimal
+    // comma ("12,5"); the database converts it as an Oracle session with those
+    // settings would, and refuses what is no number.
+    QString digitsRemoved = QStringLiteral("NEW.NUMERO");
+    for (int d = 0; d <= 9; ++d) digitsRemoved = QStringLiteral("REPLACE(%1, '%2', '')").arg(digitsRemoved).arg(d);
+    sql += QStringLiteral(
+               "CREATE TEMP TRIGGER \"KORVA.CLAUSULA_IN_NUMERO\" AFTER INSERT ON \"KORVA.CLAUSULA_IN\"\n"
+               "WHEN typeof(NEW.NUMERO) = 'text' BEGIN\n"
+               "  SELECT RAISE(ABORT, 'ORA-01722: invalid number')\n"
+               "   WHERE length(%1) = length(NEW.NUMERO) OR REPLACE(%1, ',', '.') NOT IN ('', '.', '-', '-.', '+', '+.');\n"
+               "  UPDATE \"KORVA.CLAUSULA_IN\" SET NUMERO = CAST(REPLACE(NEW.NUMERO, ',', '.') AS REAL) WHERE rowid = NEW.rowid;\n"
+               "END;\n")
+               .arg(digitsRemoved);
     try {
         exec(db, sql);
         Statement insert(db, "INSERT INTO temp.\"KORVA.SESSAO_USUARIO\" (USUARIO) VALUES (?1)");

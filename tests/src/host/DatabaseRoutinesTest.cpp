@@ -74,6 +74,24 @@ TEST_F(DatabaseRoutinesTest, GravaClausulaInChoosesTheColumnByKind) {
     EXPECT_EQ(clausula().size(), 3) << "only key 1 is deleted";
 }
 
+TEST_F(DatabaseRoutinesTest, GravaClausulaInWritesNumbersWithTheWorkstationsDecimalComma) {
+    korva::app::FormatSettings& fs = korva::app::FormatSettings::library();
+    const korva::app::FormatSettings saved = fs;
+    fs.decimalSeparator = u',';
+    fs.thousandSeparator = u'.';
+    DatabaseRoutines::GravaClausulaIn(3, Variant::real(12.5));
+    DatabaseRoutines::GravaClausulaIn(3, Variant::real(-0.25));
+    fs = saved;
+    const auto r = clausula();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0][1].typeId(), QMetaType::Double);
+    EXPECT_EQ(r[0][1].toDouble(), 12.5);
+    EXPECT_EQ(r[1][1].toDouble(), -0.25);
+    EXPECT_THROW(exec("INSERT INTO \"KORVA.CLAUSULA_IN\" (CHAVE, NUMERO) VALUES (3, '1,2,3')"), std::runtime_error);
+    EXPECT_THROW(exec("INSERT INTO \"KORVA.CLAUSULA_IN\" (CHAVE, NUMERO) VALUES (3, 'X')"), std::runtime_error);
+    EXPECT_EQ(clausula().size(), 2) << "a refused value writes nothing";
+}
+
 TEST_F(DatabaseRoutinesTest, GravaClausulaInRefusesOtherKindsBeforeWriting) {
     for (const Variant& v : {Variant::boolean(true), Variant::int64(5), Variant::oleStr("X"), Variant::empty(), Variant::null()}) {
         try {
