@@ -5,6 +5,7 @@
 #include "hostdb/Statement.h"
 #include "platform/app/DatabaseError.h"
 #include "platform/data/Decimal.h"
+#include "platform/data/ExactSum.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -272,58 +273,6 @@ struct Function {
     Body body;
 };
 
-// Exact sum of amounts read from doubles, as Oracle's NUMBER would give it.
-// Amounts with at most four decimals (nearly all money) add up as integers of
-// 1/10000; anything else switches the sum to Decimal, which is exact but slower.
-class Money {
-public:
-    void add(double v) { accumulate(v, 1); }
-    void subtract(double v) { accumulate(v, -1); }
-
-    double value() const {
-        if (!fast_) return slow_.toDouble();
-        // Both operands are exact, so the division rounds once: the nearest double.
-        if (units_ >= -kExactLimit && units_ <= kExactLimit) return double(units_) / kScale;
-        return asDecimal().toDouble();
-    }
-
-private:
-    static constexpr double kScale = 10000.0;
-    static constexpr std::int64_t kExactLimit = std::int64_t(1) << 53;
-
-    void accumulate(double v, int sign) {
-        if (fast_) {
-            // v is exactly r/10^4 as Oracle reads it (15 significant digits) when
-            // r/10^4 rounds back to v and r has at most 15 digits.
-            const double r = std::nearbyint(v * kScale);
-            std::int64_t sum;
-            if (std::fabs(r) < 9.0e14 && r / kScale == v &&
-                !__builtin_add_overflow(units_, sign * std::int64_t(r), &sum)) {
-                units_ = sum;
-                return;
-            }
-            slow_ = asDecimal();
-            fast_ = false;
-        }
-        const Decimal d = Decimal::fromDouble(v);
-        if (sign > 0) slow_ += d;
-        else slow_ -= d;
-    }
-
-    Decimal asDecimal() const {
-        const std::uint64_t a = units_ < 0 ? 0 - std::uint64_t(units_) : std::uint64_t(units_);
-        const QString text = QStringLiteral("%1%2.%3")
-                                 .arg(units_ < 0 ? QStringLiteral("-") : QString())
-                                 .arg(a / 10000)
-                                 .arg(a % 10000, 4, 10, QLatin1Char('0'));
-        return *Decimal::fromString(text);
-    }
-
-    bool fast_ = true;
-    std::int64_t units_ = 0;
-    Decimal slow_;
-};
-
 // Open amounts of a run of consecutive documents, kept for the rest of one
 // execution of the calling statement (SQLite's auxiliary data of a constant
 // date argument, dropped when the statement is reset). A statement that sums
@@ -379,7 +328,7 @@ public:
         hi_ = key + span_;
         q.bind(1, lo_).bind(2, hi_).bind(3, date_);
         std::optional<std::int64_t> current;
-        Money open;
+        korva::data::ExactSum open;
         bool amountNull = false;
         auto flush = [&] {
             if (!current) return;
@@ -393,7 +342,7 @@ public:
             if (k != current) {
                 flush();
                 current = k;
-                open = Money();
+                open = korva::data::ExactSum();
                 amountNull = q.isNull(1);
                 if (!amountNull) open.add(q.real(1));
             }
@@ -445,7 +394,7 @@ void openAmount(State& s, Call& c, StatementId single, StatementId range) {
     Statement& q = s.statement(single);
     q.bindKey(1, key).bind(2, date);
     if (!q.step() || q.isNull(0)) return c.null();
-    Money open;
+    korva::data::ExactSum open;
     open.add(q.real(0));
     do {
         if (!q.isNull(1)) open.subtract(q.real(1));
@@ -499,7 +448,7 @@ const Function kFunctions[] = {
          Statement& q = s.statement(SaldoAnterior);
          q.bindKey(1, *c.number(0)).bind(2, *c.date(1));
          if (!q.step()) return c.null();
-         Money balance;
+         korva::data::ExactSum balance;
          if (!q.isNull(0)) balance.add(q.real(0));
          do {
              if (q.isNull(2)) continue;

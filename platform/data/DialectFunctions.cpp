@@ -2,6 +2,7 @@
 
 #include "platform/app/Exception.h"
 #include "platform/data/Decimal.h"
+#include "platform/data/ExactSum.h"
 #include "platform/data/OracleDialect.h"
 #include "platform/data/OracleFormat.h"
 
@@ -344,6 +345,52 @@ void fnMod(sqlite3_context* ctx, int, Args argv) {
     });
 }
 
+// SUM as Oracle's NUMBER gives it: amounts add up exactly (0.1 + 0.2 is 0.3), so
+// comparisons and totals of sums do not drift. Integers alone stay integers.
+struct SumState {
+    ExactSum sum;
+    std::int64_t integer = 0;
+    bool any = false;
+    bool allInteger = true;
+};
+
+SumState* sumState(sqlite3_context* ctx, bool create) {
+    auto** slot = static_cast<SumState**>(sqlite3_aggregate_context(ctx, create ? int(sizeof(SumState*)) : 0));
+    if (!slot) return nullptr;
+    if (!*slot && create) *slot = new SumState;
+    return *slot;
+}
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    SumState* s = sumState(ctx, true);
+    if (!s) return sqlite3_result_error_nomem(ctx);
+    sqlite3_value* v = argv[0];
+    int type = sqlite3_value_numeric_type(v);
+    if (type == SQLITE_NULL) return;
+    s->any = true;
+    if (type == SQLITE_INTEGER && s->allInteger) {
+        const std::int64_t i = sqlite3_value_int64(v);
+        if (!__builtin_add_overflow(s->integer, i, &s->integer)) {
+            s->sum.add(double(i));
+            return;
+        }
+        s->allInteger = false;
+        s->sum.add(double(i));
+        return;
+    }
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) type = SQLITE_FLOAT;  // text that is no number counts as 0, as in SQLite
+    s->allInteger = s->allInteger && type == SQLITE_INTEGER;
+    s->sum.add(sqlite3_value_double(v));
+}
+
+void sumFinal(sqlite3_context* ctx) {
+    SumState* s = sumState(ctx, false);
+    if (!s || !s->any) sqlite3_result_null(ctx);
+    else if (s->allInteger) sqlite3_result_int64(ctx, s->integer);
+    else sqlite3_result_double(ctx, s->sum.value());
+    delete s;
+}
+
 // Its presence tells that a connection already has the dialect.
 void fnSentinel(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 1); }
 
@@ -386,7 +433,7 @@ int DialectFunctions::install(sqlite3* db) {
         const int rc = sqlite3_create_function_v2(db, r.name, r.args, flags, nullptr, r.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
-    return SQLITE_OK;
+    return sqlite3_create_function_v2(db, "SUM", 1, flags, nullptr, nullptr, sumStep, sumFinal, nullptr);
 }
 
 bool DialectFunctions::installed(sqlite3* db) {
@@ -399,9 +446,10 @@ bool DialectFunctions::installed(sqlite3* db) {
 }
 
 void DialectFunctions::uninstall(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const Registration& r : kFunctions)
-        sqlite3_create_function_v2(db, r.name, r.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, r.name, r.args, flags, nullptr, nullptr, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "SUM", 1, flags, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace korva::data

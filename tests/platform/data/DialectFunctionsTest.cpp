@@ -118,6 +118,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Failing{"DECODE(1, 2)", "ORA-00938: not enough arguments for function"},
                       Failing{"NVL(1)", "ORA-00909: invalid number of arguments"}));
 
+// SUM adds amounts exactly, as Oracle's NUMBER does; integers alone stay integers.
+INSTANTIATE_TEST_SUITE_P(
+    Sum, FunctionValues,
+    ::testing::Values(Call{"(SELECT SUM(V) FROM (SELECT 0.1 V UNION ALL SELECT 0.2)) - 0.3", "0"},
+                      Call{"CASE WHEN (SELECT SUM(V) FROM (SELECT 0.1 V UNION ALL SELECT 0.2)) = 0.3 THEN 'igual' END", "igual"},
+                      Call{"(SELECT SUM(V) FROM (SELECT 8953370.7 V UNION ALL SELECT 0.05))", "8953370.75"},
+                      Call{"(SELECT SUM(V) FROM (SELECT 1.0000001 V UNION ALL SELECT 2.0000002))", "3.0000003"},
+                      Call{"(SELECT SUM(V) FROM (SELECT 7 V UNION ALL SELECT 3))", "10"},
+                      Call{"(SELECT SUM(V) FROM (SELECT NULL V UNION ALL SELECT 2.5))", "2.5"},
+                      Call{"(SELECT SUM(V) FROM (SELECT NULL V))", "<null>"},
+                      Call{"(SELECT SUM(V) FROM (SELECT 1 V) WHERE V = 2)", "<null>"}));
+
 TEST_F(HostDatabaseTest, DialectFunctionsWorkInViewsOfAnUntrustedSchema) {
     int old = 0;
     sqlite3_db_config(host_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &old);
