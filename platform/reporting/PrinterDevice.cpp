@@ -17,6 +17,11 @@ PrinterDevice::Setup& setupHook() {
     return setup;
 }
 
+QString& chosenPrinter() {
+    static QString name;
+    return name;
+}
+
 bool dialogSetup(QPrinter& printer, bool showPrintDialog) {
     if (!showPrintDialog) return true;
     QPrintDialog dialog(&printer);
@@ -34,10 +39,13 @@ PrinterDevice::~PrinterDevice() {
 }
 
 void PrinterDevice::setSetup(Setup setup) { setupHook() = std::move(setup); }
+void PrinterDevice::setPrinterName(const QString& name) { chosenPrinter() = name; }
+QString PrinterDevice::printerName() { return chosenPrinter(); }
 
 bool PrinterDevice::startJob(const Report& report) {
     painter_.reset();
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!chosenPrinter().isEmpty()) printer_->setPrinterName(chosenPrinter());
     printer_->setDocName(report.documentName());
     printer_->setFullPage(true);  // the pages carry their own margins
     printer_->setPageSize(QPageSize(report.pageSize(), QPageSize::Millimeter));

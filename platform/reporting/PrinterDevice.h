@@ -3,6 +3,7 @@
 #include "platform/reporting/Device.h"
 
 #include <functional>
+#include <QString>
 #include <memory>
 
 class QPainter;
@@ -29,6 +30,9 @@ public:
     // restores the default).
     using Setup = std::function<bool(QPrinter& printer, bool showPrintDialog)>;
     static void setSetup(Setup setup);
+    // The printer chosen in the printer set-up, for every later print job (empty: the system's default).
+    static void setPrinterName(const QString& name);
+    static QString printerName();
 
 private:
     std::unique_ptr<QPrinter> printer_;

@@ -8,7 +8,6 @@
 #include "platform/data/QueryModel.h"
 #include "src/forms/ToolbarStrip.h"
 
-#include <QPrinter>
 
 namespace fin080 {
 
@@ -25,11 +24,6 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent) : TF_Single_Form5(parent) {
 }
 
 TF_Consult_Form5::~TF_Consult_Form5() = default;
-
-QPrinter& TF_Consult_Form5::PrintDialog1() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>();
-    return *printer_;
-}
 
 void TF_Consult_Form5::B_LocalizaClick(QObject*) { clearActiveControl(); }
 

@@ -2,9 +2,6 @@
 
 #include "src/forms/TF_Single_Form5.h"
 
-#include <memory>
-
-class QPrinter;
 
 namespace korva::app {
 class DataGrid;
@@ -30,11 +27,6 @@ public:
     virtual void B_LocalizaClick(QObject* Sender);
     // Re-sorts the grid's query by the clicked column (the grid's model must be a QueryModel).
     void CliqueTitulo(korva::app::DataGrid* grid, int column);
-
-    QPrinter& PrintDialog1();
-
-private:
-    std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace fin080

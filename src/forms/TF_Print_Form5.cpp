@@ -5,6 +5,7 @@
 #include "platform/app/SilentAbort.h"
 #include "platform/i18n/LanguageDispatcher.h"
 #include "platform/i18n/Translator.h"
+#include "platform/reporting/PrinterDevice.h"
 #include "src/forms/EnterKey.h"
 #include "src/forms/TF_Preview.h"
 #include "src/forms/ToolbarStrip.h"
@@ -112,15 +113,13 @@ void TF_Print_Form5::Preview(QObject*, korva::reporting::Report& Report) {
     preview->release();
 }
 
-QPrinter& TF_Print_Form5::printer() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>();
-    return *printer_;
-}
-
+// The printer chosen here prints every later report, as the system's printer set-up does.
 void TF_Print_Form5::B_ConfiguraClick(QObject*) {
-    QPrintDialog PrintDialog1(&printer(), this);
+    QPrinter printer;
+    if (!korva::reporting::PrinterDevice::printerName().isEmpty()) printer.setPrinterName(korva::reporting::PrinterDevice::printerName());
+    QPrintDialog PrintDialog1(&printer, this);
     PrintDialog1.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    PrintDialog1.exec();
+    if (PrintDialog1.exec() == QDialog::Accepted) korva::reporting::PrinterDevice::setPrinterName(printer.printerName());
 }
 
 void TF_Print_Form5::B_SairClick(QObject*) { close(); }

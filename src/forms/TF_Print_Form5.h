@@ -5,7 +5,6 @@
 
 #include <memory>
 
-class QPrinter;
 
 namespace korva::i18n {
 class Translator;
@@ -58,7 +57,6 @@ public:
     void ToolButton6Click(QObject* Sender);
 
     bool botaoClicado() const { return BotaoClicado; }
-    QPrinter& printer();
 
 protected:
     void formShow() override { FormShow(this); }
@@ -73,7 +71,6 @@ private:
     bool BotaoClicado = false;
     korva::app::SpeedButton::Handler EventoVisualizaFilho;
     korva::app::SpeedButton::Handler EventoImprimeFilho;
-    std::unique_ptr<QPrinter> printer_;
 };
 
 extern TF_Preview* F_Preview;
