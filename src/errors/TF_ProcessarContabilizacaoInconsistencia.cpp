@@ -102,6 +102,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 }
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() {
+    // Freeing the query resets the grid's model: the footer must not be refreshed half-way.
+    disconnect(DS_Inconsistencia, nullptr, this, nullptr);
     if (F_ProcessarContabilizacaoInconsistencia == this) F_ProcessarContabilizacaoInconsistencia = nullptr;
 }
 

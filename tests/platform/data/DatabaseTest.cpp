@@ -95,13 +95,26 @@ TEST_F(AttachTest, CloseDataSetsClosesOnlyThisDatabasesQueries) {
     EXPECT_EQ(sqlite3_close(otherHost), SQLITE_OK);
 }
 
-TEST_F(AttachTest, AttachingInstallsTheDialectOnce) {
-    ConnectionContext* context = ConnectionContext::find(host_);
-    ASSERT_NE(context, nullptr);
+// The host's connection outlives the library: after a detach nothing of ours is
+// left on it (no context, no statements, none of the functions we installed).
+TEST_F(AttachTest, DetachingLeavesNothingOfOursOnTheHostsConnection) {
+    ASSERT_NE(ConnectionContext::find(host_), nullptr);
+    auto hasFunction = [this](const char* name) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(host_, "SELECT 1 FROM pragma_function_list WHERE name = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
+        const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+        sqlite3_finalize(stmt);
+        return found;
+    };
+    EXPECT_TRUE(hasFunction("nvl"));
     database_->detachHandle();
+    EXPECT_EQ(ConnectionContext::find(host_), nullptr);
+    EXPECT_FALSE(hasFunction("nvl"));
+    EXPECT_EQ(sqlite3_next_stmt(host_, nullptr), nullptr) << "no statement of ours stays prepared";
     database_->attachHandle(host_);
-    EXPECT_EQ(ConnectionContext::find(host_), context);
-    EXPECT_EQ(&ConnectionContext::install(host_), context);
+    EXPECT_NE(ConnectionContext::find(host_), nullptr);
+    EXPECT_TRUE(hasFunction("nvl"));
 }
 
 // ---- own connect -------------------------------------------------------------
