@@ -1,5 +1,6 @@
-// In-process costs of the service catalog: a whole load/unload cycle, and
-// building and reading back a request envelope of a large record.
+// In-process costs of the service catalog: a whole load/unload cycle, with and
+// without the first look-up that expands the contract tables, and building and
+// reading back a request envelope of a large record.
 #include <benchmark/benchmark.h>
 
 #include "platform/soap/RegistryContext.h"
@@ -16,6 +17,16 @@ static void BM_CatalogLoadUnload(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CatalogLoadUnload)->Unit(benchmark::kMicrosecond);
+
+// The first look-up after a load pays for expanding every packed unit.
+static void BM_CatalogLoadFirstLookUpUnload(benchmark::State& state) {
+    for (auto _ : state) {
+        services::ServiceCatalog::load();
+        benchmark::DoNotOptimize(services::ServiceCatalog::registry().invokables().interfaceByName(u"ICargas"));
+        services::ServiceCatalog::unload();
+    }
+}
+BENCHMARK(BM_CatalogLoadFirstLookUpUnload)->Unit(benchmark::kMicrosecond);
 
 static void BM_AdicionarCargaEnvelope(benchmark::State& state) {
     services::ServiceCatalog::load();

@@ -1,4 +1,4 @@
-// The baseline: a shared library with the same Qt links and nothing to do at load.
+// The baseline: a shared library with the same links and nothing to do at load.
 #include <QtGlobal>
 
 extern "C" __attribute__((visibility("default"))) const char* korva_module_qt_version() { return qVersion(); }

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
-// Static description tables of SOAP contracts. Contracts are compiled into the
-// library as constant data of these plain structs; the registries only keep
-// pointers to them, so registering a contract allocates next to nothing and
-// every name stays exactly as the contract spells it.
+// Description tables of SOAP contracts, as the registries hand them out. A
+// table written by hand can be constant data of these plain structs; the
+// library's generated contracts come in the relocation-free form of
+// PackedContract.h and are expanded into these structs on their first look-up.
+// The registries only keep pointers, and every name stays exactly as the
+// contract spells it.
 
 namespace korva::soap {
 

@@ -1,6 +1,7 @@
 #include "platform/soap/InvokableRegistry.h"
 
 #include "platform/soap/NamespaceSettings.h"
+#include "platform/soap/PendingUnits.h"
 
 namespace korva::soap {
 namespace {
@@ -13,13 +14,22 @@ QString bareGuid(const QString& g) {
 
 }  // namespace
 
-InvokableRegistry::InvokableRegistry(const NamespaceSettings& settings) : settings_(settings) {}
+InvokableRegistry::InvokableRegistry(const NamespaceSettings& settings, const PendingUnits* pending)
+    : settings_(settings), pending_(pending) {}
 
-void InvokableRegistry::registerInterface(const InterfaceDef& iface, const char* unit) {
-    interfaces_.push_back({&iface, unit});
+void InvokableRegistry::settle() const {
+    if (pending_) pending_->expand();
 }
 
+void InvokableRegistry::registerInterface(const InterfaceDef& iface, const char* unit) {
+    settle();  // keeps the registration order
+    add(iface, unit);
+}
+
+void InvokableRegistry::add(const InterfaceDef& iface, const char* unit) { interfaces_.push_back({&iface, unit}); }
+
 const InterfaceDef* InvokableRegistry::interfaceByGuid(QStringView guid) const {
+    settle();
     const QString wanted = bareGuid(guid.toString());
     for (const auto& e : interfaces_)
         if (bareGuid(QLatin1String(e.def->guid)) == wanted) return e.def;
@@ -27,12 +37,14 @@ const InterfaceDef* InvokableRegistry::interfaceByGuid(QStringView guid) const {
 }
 
 const InterfaceDef* InvokableRegistry::interfaceByName(QStringView name) const {
+    settle();
     for (const auto& e : interfaces_)
         if (name == QLatin1String(e.def->name)) return e.def;
     return nullptr;
 }
 
 std::vector<const InterfaceDef*> InvokableRegistry::interfaces() const {
+    settle();
     std::vector<const InterfaceDef*> out;
     out.reserve(interfaces_.size());
     for (const auto& e : interfaces_) out.push_back(e.def);
@@ -40,6 +52,7 @@ std::vector<const InterfaceDef*> InvokableRegistry::interfaces() const {
 }
 
 QString InvokableRegistry::unitOf(const InterfaceDef& iface) const {
+    settle();
     for (const auto& e : interfaces_)
         if (e.def == &iface) return QLatin1String(e.unit);
     return QString();

@@ -8,12 +8,14 @@
 namespace korva::soap {
 
 class NamespaceSettings;
+class PendingUnits;
 
 // The invokable registry: service interfaces by name and GUID, with target
 // namespace, WSDL encoding, default SOAPAction pattern, style and operations.
+// Units still queued in `pending` are registered before any look-up.
 class InvokableRegistry {
 public:
-    explicit InvokableRegistry(const NamespaceSettings& settings);
+    explicit InvokableRegistry(const NamespaceSettings& settings, const PendingUnits* pending = nullptr);
 
     void registerInterface(const InterfaceDef& iface, const char* unit);
 
@@ -31,11 +33,16 @@ public:
     static const ParamDef* parameter(const OperationDef& op, QStringView name);
 
 private:
+    friend class RegistryContext;  // registers expanded units without settling the queue again
     struct Entry {
         const InterfaceDef* def;
         const char* unit;
     };
+    void add(const InterfaceDef& iface, const char* unit);
+    void settle() const;
+
     const NamespaceSettings& settings_;
+    const PendingUnits* pending_;
     std::vector<Entry> interfaces_;
 };
 

@@ -3,13 +3,16 @@
 #include "platform/soap/ContractDefs.h"
 #include "platform/soap/InvokableRegistry.h"
 #include "platform/soap/NamespaceSettings.h"
+#include "platform/soap/PackedContract.h"
+#include "platform/soap/PendingUnits.h"
 #include "platform/soap/RemotableRegistry.h"
 
 namespace korva::soap {
 
 // The SOAP runtime's state of one library instance: namespace settings and the
 // two registries. The library creates one at load and destroys it at unload, so
-// nothing of it outlives the library in the host process.
+// nothing of it outlives the library in the host process. Definitions that the
+// registries hand out for packed units live as long as the context.
 class RegistryContext {
 public:
     explicit RegistryContext(NamespaceSettings settings = NamespaceSettings());
@@ -21,6 +24,10 @@ public:
     // enumerations and named scalar types, its record classes, and the item
     // element names of its array members.
     void registerUnit(const UnitDef& unit);
+    // Registers a packed unit. Its tables are expanded when the registries are
+    // first looked up; until then the registration is one queued pointer. Units
+    // keep their order whichever form they come in.
+    void registerUnit(const PackedUnit& unit);
 
     NamespaceSettings& settings() { return settings_; }
     const NamespaceSettings& settings() const { return settings_; }
@@ -28,9 +35,14 @@ public:
     const InvokableRegistry& invokables() const { return invokables_; }
     RemotableRegistry& remotables() { return remotables_; }
     const RemotableRegistry& remotables() const { return remotables_; }
+    // Packed units registered and not yet expanded.
+    const PendingUnits& pending() const { return pending_; }
 
 private:
+    void registerNow(const UnitDef& unit);
+
     NamespaceSettings settings_;
+    PendingUnits pending_;
     InvokableRegistry invokables_;
     RemotableRegistry remotables_;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/soap/NamespaceSettings.h"
+#include "platform/soap/PendingUnits.h"
 
 namespace korva::soap {
 namespace {
@@ -18,7 +19,12 @@ auto findByName(const Entries& entries, QStringView name, QStringView unit) -> d
 
 }  // namespace
 
-RemotableRegistry::RemotableRegistry(const NamespaceSettings& settings) : settings_(settings) {}
+RemotableRegistry::RemotableRegistry(const NamespaceSettings& settings, const PendingUnits* pending)
+    : settings_(settings), pending_(pending) {}
+
+void RemotableRegistry::settle() const {
+    if (pending_) pending_->expand();
+}
 
 void RemotableRegistry::noteUnit(const char* unit) {
     if (units_.empty() || std::strcmp(units_.back(), unit) != 0) {
@@ -28,32 +34,60 @@ void RemotableRegistry::noteUnit(const char* unit) {
     }
 }
 
+// The public registrations first register whatever is queued, so the order of
+// units stays the order in which they were given.
 void RemotableRegistry::registerXSClass(const RecordDef& cls, const char* unit) {
+    settle();
+    addClass(cls, unit);
+}
+
+void RemotableRegistry::registerXSInfo(const ArrayDef& array, const char* unit) {
+    settle();
+    addArray(array, unit);
+}
+
+void RemotableRegistry::registerXSInfo(const EnumDef& enumeration, const char* unit) {
+    settle();
+    addEnum(enumeration, unit);
+}
+
+void RemotableRegistry::registerXSInfo(const AliasDef& alias, const char* unit) {
+    settle();
+    addAlias(alias, unit);
+}
+
+void RemotableRegistry::registerExternalPropName(const RecordDef& cls, const MemberDef& member, const char* unit) {
+    settle();
+    addPropName(cls, member, unit);
+}
+
+void RemotableRegistry::addClass(const RecordDef& cls, const char* unit) {
     noteUnit(unit);
     classes_.push_back({&cls, unit});
 }
 
-void RemotableRegistry::registerXSInfo(const ArrayDef& array, const char* unit) {
+void RemotableRegistry::addArray(const ArrayDef& array, const char* unit) {
     noteUnit(unit);
     arrays_.push_back({&array, unit});
 }
 
-void RemotableRegistry::registerXSInfo(const EnumDef& enumeration, const char* unit) {
+void RemotableRegistry::addEnum(const EnumDef& enumeration, const char* unit) {
     noteUnit(unit);
     enums_.push_back({&enumeration, unit});
 }
 
-void RemotableRegistry::registerXSInfo(const AliasDef& alias, const char* unit) {
+void RemotableRegistry::addAlias(const AliasDef& alias, const char* unit) {
     noteUnit(unit);
     aliases_.push_back({&alias, unit});
 }
 
-void RemotableRegistry::registerExternalPropName(const RecordDef& cls, const MemberDef& member, const char* unit) {
+void RemotableRegistry::addPropName(const RecordDef& cls, const MemberDef& member, const char* unit) {
     noteUnit(unit);
     propNames_.push_back({&cls, &member, unit});
 }
 
 const RecordDef* RemotableRegistry::classByName(QStringView className, QStringView unit) const {
+    settle();
     for (const auto& e : classes_)
         if (unitMatches(unit, e.unit) && className == QLatin1String(e.def->className)) return e.def;
     return nullptr;
@@ -61,6 +95,7 @@ const RecordDef* RemotableRegistry::classByName(QStringView className, QStringVi
 
 std::vector<const RecordDef*> RemotableRegistry::classesByXmlName(QStringView nsUri, QStringView xmlName,
                                                                   QStringView unit) const {
+    settle();
     std::vector<const RecordDef*> out;
     for (const auto& e : classes_)
         if (unitMatches(unit, e.unit) && xmlName == QLatin1String(e.def->xmlName) && nsUri == settings_.resolve(e.def->ns))
@@ -69,6 +104,7 @@ std::vector<const RecordDef*> RemotableRegistry::classesByXmlName(QStringView ns
 }
 
 const RecordDef* RemotableRegistry::classByXmlName(QStringView nsUri, QStringView xmlName, QStringView unit) const {
+    settle();
     for (const auto& e : classes_)
         if (unitMatches(unit, e.unit) && xmlName == QLatin1String(e.def->xmlName) && nsUri == settings_.resolve(e.def->ns))
             return e.def;
@@ -76,10 +112,12 @@ const RecordDef* RemotableRegistry::classByXmlName(QStringView nsUri, QStringVie
 }
 
 const ArrayDef* RemotableRegistry::arrayByName(QStringView name, QStringView unit) const {
+    settle();
     return findByName(arrays_, name, unit);
 }
 
 const ArrayDef* RemotableRegistry::arrayByXmlName(QStringView nsUri, QStringView xmlName, QStringView unit) const {
+    settle();
     for (const auto& e : arrays_)
         if (unitMatches(unit, e.unit) && xmlName == QLatin1String(e.def->xmlName) && nsUri == settings_.resolve(e.def->ns))
             return e.def;
@@ -87,10 +125,12 @@ const ArrayDef* RemotableRegistry::arrayByXmlName(QStringView nsUri, QStringView
 }
 
 const EnumDef* RemotableRegistry::enumByName(QStringView name, QStringView unit) const {
+    settle();
     return findByName(enums_, name, unit);
 }
 
 const EnumDef* RemotableRegistry::enumByXmlName(QStringView nsUri, QStringView xmlName, QStringView unit) const {
+    settle();
     for (const auto& e : enums_)
         if (unitMatches(unit, e.unit) && xmlName == QLatin1String(e.def->xmlName) && nsUri == settings_.resolve(e.def->ns))
             return e.def;
@@ -98,10 +138,12 @@ const EnumDef* RemotableRegistry::enumByXmlName(QStringView nsUri, QStringView x
 }
 
 const AliasDef* RemotableRegistry::aliasByName(QStringView name, QStringView unit) const {
+    settle();
     return findByName(aliases_, name, unit);
 }
 
 QString RemotableRegistry::unitOf(const RecordDef& cls) const {
+    settle();
     for (const auto& e : classes_)
         if (e.def == &cls) return QLatin1String(e.unit);
     return QString();
@@ -112,6 +154,7 @@ QString RemotableRegistry::namespaceOf(const ArrayDef& array) const { return set
 QString RemotableRegistry::namespaceOf(const EnumDef& enumeration) const { return settings_.resolve(enumeration.ns); }
 
 QString RemotableRegistry::externalPropName(const RecordDef& cls, const MemberDef& member) const {
+    settle();
     const RecordDef* type = cls.typeClass ? cls.typeClass : &cls;
     for (const auto& p : propNames_)
         if (p.cls == type && p.member == &member) return QLatin1String(member.itemName);
@@ -119,6 +162,7 @@ QString RemotableRegistry::externalPropName(const RecordDef& cls, const MemberDe
 }
 
 RemotableRegistry::UnitCounts RemotableRegistry::countsOf(QStringView unit) const {
+    settle();
     UnitCounts c;
     for (const auto& e : classes_) c.records += unitMatches(unit, e.unit);
     for (const auto& e : arrays_) c.arrays += unitMatches(unit, e.unit);
@@ -128,7 +172,13 @@ RemotableRegistry::UnitCounts RemotableRegistry::countsOf(QStringView unit) cons
     return c;
 }
 
+int RemotableRegistry::classCount() const {
+    settle();
+    return int(classes_.size());
+}
+
 QStringList RemotableRegistry::units() const {
+    settle();
     QStringList out;
     for (const char* u : units_) out << QLatin1String(u);
     return out;

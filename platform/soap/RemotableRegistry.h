@@ -9,11 +9,13 @@
 namespace korva::soap {
 
 class NamespaceSettings;
+class PendingUnits;
 
 // The remotable-type registry: record classes, arrays, enumerations and named
 // scalar types with their XML names and namespaces, and the item element names
-// of array members. Registration only records pointers to the static contract
-// tables; look-ups resolve namespaces through the settings when asked.
+// of array members. Registration only records pointers to the contract tables;
+// look-ups resolve namespaces through the settings when asked. Units still
+// queued in `pending` are registered before any look-up.
 class RemotableRegistry {
 public:
     struct UnitCounts {
@@ -24,7 +26,7 @@ public:
         int itemNames = 0;
     };
 
-    explicit RemotableRegistry(const NamespaceSettings& settings);
+    explicit RemotableRegistry(const NamespaceSettings& settings, const PendingUnits* pending = nullptr);
 
     void registerXSClass(const RecordDef& cls, const char* unit);
     void registerXSInfo(const ArrayDef& array, const char* unit);
@@ -52,9 +54,10 @@ public:
 
     UnitCounts countsOf(QStringView unit) const;
     QStringList units() const;  // in registration order
-    int classCount() const { return int(classes_.size()); }
+    int classCount() const;
 
 private:
+    friend class RegistryContext;  // registers expanded units without settling the queue again
     template <typename T>
     struct Entry {
         const T* def;
@@ -66,8 +69,15 @@ private:
         const char* unit;
     };
     void noteUnit(const char* unit);
+    void addClass(const RecordDef& cls, const char* unit);
+    void addArray(const ArrayDef& array, const char* unit);
+    void addEnum(const EnumDef& enumeration, const char* unit);
+    void addAlias(const AliasDef& alias, const char* unit);
+    void addPropName(const RecordDef& cls, const MemberDef& member, const char* unit);
+    void settle() const;
 
     const NamespaceSettings& settings_;
+    const PendingUnits* pending_;
     std::vector<Entry<RecordDef>> classes_;
     std::vector<Entry<ArrayDef>> arrays_;
     std::vector<Entry<EnumDef>> enums_;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/soap/ContractDefs.h"
+#include "platform/soap/PackedContract.h"
 #include "platform/soap/RegistryContext.h"
 #include "platform/soap/SoapError.h"
 #include "src/services/BoletoMappings.h"
@@ -11,18 +11,18 @@ namespace korva::services {
 
 namespace contracts {
 // Generated from src/services/contracts/*.contract.
-extern const soap::UnitDef WS_CEP;
-extern const soap::UnitDef WSIntegracaoRavex;
-extern const soap::UnitDef WSIntegracaoSafeTrace;
-extern const soap::UnitDef WSCargas;
-extern const soap::UnitDef WSNFe;
-extern const soap::UnitDef WSCTe;
-extern const soap::UnitDef WSMDFe;
-extern const soap::UnitDef InvoiceCareServices1;
-extern const soap::UnitDef WS_MDE;
-extern const soap::UnitDef U_RoterizacaoVisilogWS;
-extern const soap::UnitDef WS_PamCard;
-extern const soap::UnitDef U_AverbacaoSeguroATM;
+extern const soap::PackedUnit WS_CEP;
+extern const soap::PackedUnit WSIntegracaoRavex;
+extern const soap::PackedUnit WSIntegracaoSafeTrace;
+extern const soap::PackedUnit WSCargas;
+extern const soap::PackedUnit WSNFe;
+extern const soap::PackedUnit WSCTe;
+extern const soap::PackedUnit WSMDFe;
+extern const soap::PackedUnit InvoiceCareServices1;
+extern const soap::PackedUnit WS_MDE;
+extern const soap::PackedUnit U_RoterizacaoVisilogWS;
+extern const soap::PackedUnit WS_PamCard;
+extern const soap::PackedUnit U_AverbacaoSeguroATM;
 }  // namespace contracts
 
 namespace {
@@ -48,18 +48,20 @@ void ServiceCatalog::load(const soap::NamespaceSettings& settings) {
     state->registry = std::make_unique<soap::RegistryContext>(settings);
     int n = 0;
     // The library's unit initialisation order; the boleto lists come before the insurance unit.
-    for (const soap::UnitDef* unit :
+    // Each unit is queued as it stands in read-only data; the registries expand
+    // the tables when they are first looked up.
+    for (const soap::PackedUnit* unit :
          {&contracts::WS_CEP, &contracts::WSIntegracaoRavex, &contracts::WSIntegracaoSafeTrace, &contracts::WSCargas,
           &contracts::WSNFe, &contracts::WSCTe, &contracts::WSMDFe, &contracts::InvoiceCareServices1, &contracts::WS_MDE,
           &contracts::U_RoterizacaoVisilogWS, &contracts::WS_PamCard}) {
         state->registry->registerUnit(*unit);
-        g_order[n++] = unit->name;
+        g_order[n++] = unit->nameText();
     }
     state->boleto = std::make_unique<BoletoMappings>();
     state->boleto->build();
     g_order[n++] = "UDeDadosParaJSON";
     state->registry->registerUnit(contracts::U_AverbacaoSeguroATM);
-    g_order[n++] = contracts::U_AverbacaoSeguroATM.name;
+    g_order[n++] = contracts::U_AverbacaoSeguroATM.nameText();
     g_orderCount = n;
     g_state = state.release();
 }

@@ -1,6 +1,8 @@
-// Turns one contract file (src/services/contracts/*.contract) into C++ tables of
-// korva::soap::ContractDefs. Runs at build time; any inconsistency in a contract
-// file (unknown type, wrong element count, duplicate class) fails the build.
+// Turns one contract file (src/services/contracts/*.contract) into the packed
+// tables of korva::soap::PackedContract: names in one text pool, references as
+// indices, so the tables need no relocation when the library is loaded. Runs at
+// build time; any inconsistency in a contract file (unknown type, wrong element
+// count, duplicate class) fails the build.
 //
 // Usage: korva_contract_gen <input.contract> <output.cpp>
 //
@@ -24,6 +26,7 @@
 // Scalars: string byte short int long boolean double decimal dateTime Variant xml
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -357,14 +360,16 @@ struct Resolver {
         return kindOf(a.base);
     }
 
+    // A PackedType: the kind, the index of the record, array or enumeration, and
+    // the index of the named scalar type.
     std::string typeRef(const std::string& t) const {
         std::string kind = kindOf(t);
-        std::string rec = "nullptr", arr = "nullptr", en = "nullptr", al = "nullptr";
-        if (kind == "Record") rec = "&R[" + std::to_string(recordIndex.at(t)) + "]";
-        if (kind == "Array") arr = "&A[" + std::to_string(arrayIndex.at(t)) + "]";
-        if (kind == "Enum") en = "&E[" + std::to_string(enumIndex.at(t)) + "]";
-        if (aliasIndex.count(t)) al = "&L[" + std::to_string(aliasIndex.at(t)) + "]";
-        return "{ValueKind::" + kind + ", " + rec + ", " + arr + ", " + en + ", " + al + "}";
+        std::string target = "kNoIndex", al = "kNoIndex";
+        if (kind == "Record") target = std::to_string(recordIndex.at(t));
+        if (kind == "Array") target = std::to_string(arrayIndex.at(t));
+        if (kind == "Enum") target = std::to_string(enumIndex.at(t));
+        if (aliasIndex.count(t)) al = std::to_string(aliasIndex.at(t));
+        return "{ValueKind::" + kind + ", " + target + ", " + al + "}";
     }
 
     // XML name of a type, as array wrappers and item elements use it.
@@ -404,22 +409,57 @@ struct Resolver {
     }
 };
 
-std::string quote(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
+// The unit's texts, each stored once and ended by a NUL. Offset 0 is the NUL
+// that stands for "no text"; an empty text gets an offset of its own.
+class TextPool {
+public:
+    TextPool() : data_(1, '\0') {}
+
+    std::uint32_t add(const std::string& s) {
+        if (s.find('\0') != std::string::npos) throw Error("a name holds a NUL character");
+        auto it = offsets_.find(s);
+        if (it != offsets_.end()) return it->second;
+        const std::uint32_t at = std::uint32_t(data_.size());
+        data_ += s;
+        data_ += '\0';
+        offsets_.emplace(s, at);
+        order_.push_back(s);
+        return at;
     }
-    return out + "\"";
-}
+    // 0 for an absent (empty) optional text.
+    std::uint32_t optional(const std::string& s) { return s.empty() ? 0 : add(s); }
+    std::size_t size() const { return data_.size(); }
 
-std::string cstr(const std::string& s) { return s.empty() ? "nullptr" : quote(s); }
+    // One literal a text, so the NUL escapes never run into the next character.
+    void write(std::ostream& out) const {
+        out << "    \"\\0\"\n";
+        for (const auto& s : order_) out << "    " << literal(s) << "  // " << offsets_.at(s) << "\n";
+    }
 
-std::string nsLit(const Ns& ns) {
-    return "{NsKind::" + ns.kind + ", " + (ns.kind == "None" ? std::string("nullptr") : quote(ns.text)) + "}";
-}
+private:
+    static std::string literal(const std::string& s) {
+        std::string out = "\"";
+        for (char c : s) {
+            const auto b = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += c;
+            } else if (b < 0x20 || b >= 0x7F || c == '?') {
+                // Octal escapes take at most three digits: safe before any next character.
+                char esc[8];
+                std::snprintf(esc, sizeof esc, "\\%03o", b);
+                out += esc;
+            } else {
+                out += c;
+            }
+        }
+        return out + "\\0\"";
+    }
 
-std::string flagsLit(unsigned f) { return std::to_string(f); }
+    std::string data_;
+    std::map<std::string, std::uint32_t> offsets_;
+    std::vector<std::string> order_;
+};
 
 std::vector<Member> membersOf(const Record& r, const Resolver& res) {
     if (r.generic.empty()) return r.members;
@@ -446,26 +486,30 @@ std::vector<Member> membersOf(const Record& r, const Resolver& res) {
 
 void emit(const Unit& u, std::ostream& out) {
     Resolver res(u);
+    TextPool text;
     const std::string ns = "u_" + u.name;
-    out << "// Generated from " << u.name << ".contract by korva_contract_gen. Do not edit.\n";
-    out << "#include \"platform/soap/ContractDefs.h\"\n\n";
-    out << "namespace korva::services::contracts {\nnamespace " << ns << " {\nusing namespace korva::soap;\n\n";
+    auto nsLit = [&](const Ns& n) {
+        return "{NsKind::" + n.kind + ", " + std::to_string(n.kind == "None" ? 0 : text.add(n.text)) + "}";
+    };
+    auto fits = [&](std::size_t count, const char* what) {
+        if (count >= 0xFFFF) throw Error(std::string("too many ") + what + " in unit " + u.name);
+    };
+    const std::uint32_t unitName = text.add(u.name);
     const size_t nR = res.emitted.size(), nA = u.arrays.size(), nE = u.enums.size(), nL = u.aliases.size();
-    if (nR) out << "extern const RecordDef R[" << nR << "];\n";
-    if (nA) out << "extern const ArrayDef A[" << nA << "];\n";
-    if (nE) out << "extern const EnumDef E[" << nE << "];\n";
-    if (nL) out << "extern const AliasDef L[" << nL << "];\n";
-    out << "\n";
+    fits(nR, "record classes");
+    fits(nA, "arrays");
+    fits(nE, "enumerations");
+    fits(nL, "named scalar types");
+    fits(u.interfaces.size(), "interfaces");
 
     // enumeration values
     std::vector<size_t> valueStart;
+    std::ostringstream values;
     size_t nV = 0;
-    for (const auto& e : u.enums) { valueStart.push_back(nV); nV += e.values.size(); }
-    if (nV) {
-        out << "const char* const V[" << nV << "] = {\n";
-        for (const auto& e : u.enums)
-            for (const auto& v : e.values) out << "    " << quote(v) << ",\n";
-        out << "};\n\n";
+    for (const auto& e : u.enums) {
+        valueStart.push_back(nV);
+        for (const auto& v : e.values) values << "    " << text.add(v) << ",  // " << v << "\n";
+        nV += e.values.size();
     }
 
     // members of every type class
@@ -479,6 +523,7 @@ void emit(const Unit& u, std::ostream& out) {
         if (r.declaredElements >= 0 && int(ms.size()) != r.declaredElements)
             throw Error(r.cls + " declares " + std::to_string(r.declaredElements) + " elements, lists " +
                         std::to_string(ms.size()));
+        fits(ms.size(), "members of a record");
         std::set<std::string> seen;
         memberStart[i] = nM;
         memberCount[i] = ms.size();
@@ -487,50 +532,36 @@ void emit(const Unit& u, std::ostream& out) {
             const std::string kind = res.kindOf(m.type);
             if (!m.itemName.empty() && kind != "Array")
                 throw Error(r.cls + "." + m.name + ": item name on a non-array member");
-            members << "    {" << quote(m.name) << ", " << res.typeRef(m.type) << ", " << flagsLit(m.flags) << ", "
-                    << cstr(m.itemName) << "},\n";
+            members << "    {" << text.add(m.name) << ", " << text.optional(m.itemName) << ", " << res.typeRef(m.type) << ", "
+                    << m.flags << "},  // " << r.cls << "." << m.name << "\n";
             ++nM;
         }
     }
-    if (nM) out << "const MemberDef M[" << nM << "] = {\n" << members.str() << "};\n\n";
 
-    if (nR) {
-        out << "const RecordDef R[" << nR << "] = {\n";
-        for (size_t j = 0; j < nR; ++j) {
-            const Record& r = *res.emitted[j];
-            const size_t i = size_t(&r - &u.records[0]);
-            const bool element = res.isElement[j];
-            out << "    {" << quote(element ? r.element : r.cls) << ", " << quote(r.xml) << ", " << nsLit(r.ns) << ", "
-                << (memberCount[i] ? "M + " + std::to_string(memberStart[i]) : std::string("nullptr")) << ", "
-                << memberCount[i] << ", " << (element ? "&R[" + std::to_string(j - 1) + "]" : std::string("nullptr"))
-                << "},\n";
-        }
-        out << "};\n\n";
+    std::ostringstream records;
+    for (size_t j = 0; j < nR; ++j) {
+        const Record& r = *res.emitted[j];
+        const size_t i = size_t(&r - &u.records[0]);
+        const bool element = res.isElement[j];
+        const std::string& name = element ? r.element : r.cls;
+        records << "    {" << text.add(name) << ", " << text.add(r.xml) << ", " << nsLit(r.ns) << ", " << memberStart[i]
+                << ", " << memberCount[i] << ", " << (element ? std::to_string(j - 1) : std::string("kNoIndex")) << "},  // "
+                << name << "\n";
     }
-    if (nA) {
-        out << "const ArrayDef A[" << nA << "] = {\n";
-        for (const auto& a : u.arrays)
-            out << "    {" << quote(a.name) << ", " << quote(res.arrayXml(a)) << ", " << nsLit(res.arrayNs(a)) << ", "
-                << res.typeRef(a.item) << "},\n";
-        out << "};\n\n";
+    std::ostringstream arrays;
+    for (const auto& a : u.arrays)
+        arrays << "    {" << text.add(a.name) << ", " << text.add(res.arrayXml(a)) << ", " << nsLit(res.arrayNs(a)) << ", "
+               << res.typeRef(a.item) << "},  // " << a.name << "\n";
+    std::ostringstream enums;
+    for (size_t i = 0; i < nE; ++i) {
+        const Enum& e = u.enums[i];
+        enums << "    {" << text.add(e.name) << ", " << text.add(e.xml) << ", " << nsLit(e.ns) << ", " << valueStart[i] << ", "
+              << e.values.size() << ", " << e.declared << "},  // " << e.name << "\n";
     }
-    if (nE) {
-        out << "const EnumDef E[" << nE << "] = {\n";
-        for (size_t i = 0; i < nE; ++i) {
-            const Enum& e = u.enums[i];
-            out << "    {" << quote(e.name) << ", " << quote(e.xml) << ", " << nsLit(e.ns) << ", "
-                << (e.values.empty() ? std::string("nullptr") : "V + " + std::to_string(valueStart[i])) << ", "
-                << e.values.size() << ", " << e.declared << "},\n";
-        }
-        out << "};\n\n";
-    }
-    if (nL) {
-        out << "const AliasDef L[" << nL << "] = {\n";
-        for (const auto& a : u.aliases)
-            out << "    {" << quote(a.name) << ", " << quote(a.xml) << ", " << nsLit(a.ns) << ", ValueKind::"
-                << res.kindOf(a.base) << "},\n";
-        out << "};\n\n";
-    }
+    std::ostringstream aliases;
+    for (const auto& a : u.aliases)
+        aliases << "    {" << text.add(a.name) << ", " << text.add(a.xml) << ", " << nsLit(a.ns) << ", ValueKind::"
+                << res.kindOf(a.base) << "},  // " << a.name << "\n";
 
     // parameters and operations
     std::ostringstream params, ops, ifaces;
@@ -538,8 +569,10 @@ void emit(const Unit& u, std::ostream& out) {
     for (const auto& i : u.interfaces) {
         const size_t opStart = nO;
         std::set<std::string> opNames;
+        fits(i.ops.size(), "operations of an interface");
         for (const auto& o : i.ops) {
             if (!opNames.insert(o.name).second) throw Error(i.name + ": duplicate operation " + o.name);
+            fits(o.params.size(), "parameters of an operation");
             const size_t pStart = nP;
             std::set<std::string> pNames;
             for (const auto& p : o.params) {
@@ -565,12 +598,12 @@ void emit(const Unit& u, std::ostream& out) {
                 if (p.nullable && kind != "Decimal" && kind != "DateTime" && kind != "Boolean")
                     throw Error(o.name + "." + p.name + ": only decimal, date-time and Boolean parameters are nullable");
                 const std::string dir = p.dir == "in" ? "In" : p.dir == "var" ? "Var" : "Out";
-                params << "    {" << quote(p.name) << ", " << res.typeRef(p.type) << ", ParamDirection::" << dir << ", "
-                       << (registered ? "true" : "false") << ", " << nsLit(pns) << ", " << flags << ", " << cstr(item)
-                       << "},\n";
+                params << "    {" << text.add(p.name) << ", " << text.optional(item) << ", " << res.typeRef(p.type)
+                       << ", " << nsLit(pns) << ", ParamDirection::" << dir << ", " << (registered ? "true" : "false") << ", "
+                       << flags << "},  // " << o.name << "." << p.name << "\n";
                 ++nP;
             }
-            std::string result = o.result == "-" ? "{}" : res.typeRef(o.result);
+            std::string result = o.result == "-" ? "{ValueKind::None, kNoIndex, kNoIndex}" : res.typeRef(o.result);
             bool mi = false;
             std::string retName;
             Ns retNs;
@@ -580,31 +613,58 @@ void emit(const Unit& u, std::ostream& out) {
             std::string resultItem = o.items;
             if (resultItem.empty() && o.result != "-" && res.kindOf(o.result) == "Array" && i.methodinfo == "cargo")
                 resultItem = res.arrayItemXml(o.result);
-            ops << "    {" << quote(o.name) << ", " << (o.params.empty() ? std::string("nullptr") : "P + " + std::to_string(pStart))
-                << ", " << o.params.size() << ", " << result << ", " << (mi ? "true" : "false") << ", " << cstr(retName)
-                << ", " << nsLit(retNs) << ", " << retFlags << ", " << cstr(resultItem) << "},\n";
+            ops << "    {" << text.add(o.name) << ", " << text.optional(retName) << ", " << text.optional(resultItem) << ", "
+                << pStart << ", " << o.params.size() << ", " << result << ", " << (mi ? "true" : "false") << ", "
+                << nsLit(retNs) << ", " << retFlags << "},  // " << i.name << "." << o.name << "\n";
             ++nO;
         }
         if (i.style != "document" && i.style != "rpc") throw Error(i.name + ": bad style " + i.style);
         if (i.methodinfo != "none" && i.methodinfo != "cargo" && i.methodinfo != "freight")
             throw Error(i.name + ": bad methodinfo " + i.methodinfo);
-        ifaces << "    {" << quote(i.name) << ", " << quote(i.guid) << ", " << nsLit(i.ns) << ", "
-               << (i.encoding.empty() || i.encoding == "-" ? std::string("nullptr") : quote(i.encoding)) << ", "
-               << (i.action.empty() || i.action == "-" ? std::string("nullptr") : quote(i.action)) << ", Style::"
-               << (i.style == "document" ? "Document" : "Rpc") << ", "
-               << (i.ops.empty() ? std::string("nullptr") : "O + " + std::to_string(opStart)) << ", " << i.ops.size() << "},\n";
+        ifaces << "    {" << text.add(i.name) << ", " << text.add(i.guid) << ", "
+               << (i.encoding.empty() || i.encoding == "-" ? 0 : text.add(i.encoding)) << ", "
+               << (i.action.empty() || i.action == "-" ? 0 : text.add(i.action)) << ", " << nsLit(i.ns) << ", Style::"
+               << (i.style == "document" ? "Document" : "Rpc") << ", " << opStart << ", " << i.ops.size() << "},  // "
+               << i.name << "\n";
     }
-    if (nP) out << "const ParamDef P[" << nP << "] = {\n" << params.str() << "};\n\n";
-    if (nO) out << "const OperationDef O[" << nO << "] = {\n" << ops.str() << "};\n\n";
-    if (!u.interfaces.empty()) out << "const InterfaceDef I[" << u.interfaces.size() << "] = {\n" << ifaces.str() << "};\n\n";
 
+    // Tables of plain numbers only: they stay in read-only data, with nothing for
+    // the loader to relocate. Only the unit header below holds addresses.
+    out << "// Generated from " << u.name << ".contract by korva_contract_gen. Do not edit.\n";
+    out << "#include \"platform/soap/PackedContract.h\"\n\n";
+    out << "namespace korva::services::contracts {\nnamespace " << ns << " {\nusing namespace korva::soap;\n\n";
+    out << "constexpr std::uint32_t kTextSize = " << text.size() << ";\n";
+    out << "const char kText[] =\n";
+    text.write(out);
+    out << "    ;\nstatic_assert(sizeof kText == kTextSize + 1);\n\n";
+    auto table = [&](const char* type, const char* name, size_t n, const std::ostringstream& rows) {
+        if (n) out << "const " << type << " " << name << "[" << n << "] = {\n" << rows.str() << "};\n\n";
+    };
+    table("TextOffset", "V", nV, values);
+    table("PackedMember", "M", nM, members);
+    table("PackedRecord", "R", nR, records);
+    table("PackedArray", "A", nA, arrays);
+    table("PackedEnum", "E", nE, enums);
+    table("PackedAlias", "L", nL, aliases);
+    table("PackedParam", "P", nP, params);
+    table("PackedOperation", "O", nO, ops);
+    table("PackedInterface", "I", u.interfaces.size(), ifaces);
     out << "}  // namespace " << ns << "\n\n";
-    out << "extern const korva::soap::UnitDef " << u.name << ";\n";
-    out << "const korva::soap::UnitDef " << u.name << " = {" << quote(u.name) << ", "
-        << (u.interfaces.empty() ? std::string("nullptr") : ns + "::I") << ", " << u.interfaces.size() << ", "
-        << (nR ? ns + "::R" : std::string("nullptr")) << ", " << nR << ", " << (nA ? ns + "::A" : std::string("nullptr"))
-        << ", " << nA << ", " << (nE ? ns + "::E" : std::string("nullptr")) << ", " << nE << ", "
-        << (nL ? ns + "::L" : std::string("nullptr")) << ", " << nL << "};\n\n";
+
+    auto ref = [&](const char* name, size_t n) { return n ? ns + "::" + name : std::string("nullptr"); };
+    out << "extern const korva::soap::PackedUnit " << u.name << ";\n";
+    out << "const korva::soap::PackedUnit " << u.name << " = {\n"
+        << "    " << ns << "::kText, " << ns << "::kTextSize, " << unitName << ",\n"
+        << "    " << ref("I", u.interfaces.size()) << ", " << u.interfaces.size() << ",\n"
+        << "    " << ref("O", nO) << ", " << nO << ",\n"
+        << "    " << ref("P", nP) << ", " << nP << ",\n"
+        << "    " << ref("R", nR) << ", " << nR << ",\n"
+        << "    " << ref("M", nM) << ", " << nM << ",\n"
+        << "    " << ref("A", nA) << ", " << nA << ",\n"
+        << "    " << ref("E", nE) << ", " << nE << ",\n"
+        << "    " << ref("V", nV) << ", " << nV << ",\n"
+        << "    " << ref("L", nL) << ", " << nL << ",\n"
+        << "};\n\n";
     out << "}  // namespace korva::services::contracts\n";
 }
 

@@ -87,6 +87,8 @@ const InterfaceDef kInterfaces[] = {
      Style::Rpc, kRpcOps, 2},
 };
 
-const UnitDef kSample = {kUnit, kInterfaces, 2, R, 6, A, 4, E, 1, nullptr, 0};
+const AliasDef L[1] = {{"Protocolo", "Protocolo", {NsKind::Uri, "urn:campos"}, ValueKind::Text}};
+
+const UnitDef kSample = {kUnit, kInterfaces, 2, R, 6, A, 4, E, 1, L, 1};
 
 }  // namespace sample

@@ -175,6 +175,26 @@ TEST_F(ContractsTest, EnumerationsOfOneNameCarryTheSameValuesInEveryCargoUnit) {
     EXPECT_STREQ(rem().enumByName(u"UnidadeMedida2", u"WSCargas")->xmlName, "UnidadeMedida");
 }
 
+TEST_F(ContractsTest, InvoiceCareAnswersInTextTypesOfItsOwn) {
+    const InterfaceDef& ws = iface("InvoiceCareServicesSoap");
+    for (const char* name : {"ObterDadosNFe", "ObterListagemNFe"}) {
+        SCOPED_TRACE(name);
+        const OperationDef& o = op("InvoiceCareServicesSoap", name);
+        const QString type = QLatin1String(name) + QStringLiteral("Result");
+        EXPECT_EQ(o.result.kind, ValueKind::Text);
+        EXPECT_EQ(o.result.alias, rem().aliasByName(type, u"InvoiceCareServices1"));
+        OperationCall answer(o);
+        answer.setResult(SoapValue::text(QStringLiteral("<nfe/>")));
+        SoapEnvelope env(ctx());
+        OperationCall back = env.readResponse(ws, o, env.response(ws, answer));
+        auto root = XmlElement::parse(env.response(ws, answer));
+        const XmlElement* result = root->child("Body")->children.front()->child(type);
+        ASSERT_NE(result, nullptr);  // the result element takes the type's XML name
+        EXPECT_EQ(result->namespaceUri, tempuri);
+        EXPECT_EQ(back.result().toText(), QLatin1String("<nfe/>"));
+    }
+}
+
 TEST_F(ContractsTest, AverbaATMTakesFortyNineTextParametersInOrder) {
     const OperationDef& o = op("ATMWebSvrPortType", "averbaATM");
     const QStringList expected{

@@ -111,7 +111,11 @@ TEST(ServiceCatalogLifecycle, RegistersOncePerLoadAndNothingOutlivesUnload) {
     for (int cycle = 0; cycle < 2; ++cycle) {
         ServiceCatalog::load();
         ServiceCatalog::load();  // a second load call does not register again
+        // Loading queues the twelve packed units; the first look-up expands them, once.
+        EXPECT_EQ(ServiceCatalog::registry().pending().expandedCount(), 0);
+        EXPECT_EQ(ServiceCatalog::loadOrder().size(), 13);
         EXPECT_EQ(ServiceCatalog::registry().remotables().countsOf(u"WSCargas").records, 468);
+        EXPECT_EQ(ServiceCatalog::registry().pending().expandedCount(), 12);
         EXPECT_EQ(ServiceCatalog::registry().invokables().interfaces().size(), 14u);
         EXPECT_EQ(ServiceCatalog::boletoMappings().CamposTitulo()->count(), 58);
         ServiceCatalog::unload();

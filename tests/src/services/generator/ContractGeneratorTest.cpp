@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -34,13 +35,44 @@ const QByteArray kBase =
     "record Pessoa2 ns=dc:X elements=1\n  Nome string opt nil\n"
     "result RetornoOfboolean2 boolean\n";
 
+// Offset of a text in the generated pool, from its line `"text\0"  // offset`; -1 when absent.
+int textOffset(const QString& output, const QString& text) {
+    const QRegularExpression line(QStringLiteral("\"%1\\\\0\"  // (\\d+)\n").arg(QRegularExpression::escape(text)));
+    const auto m = line.match(output);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
 }  // namespace
 
 TEST(ContractGenerator, GeneratesTablesOfAConsistentContract) {
     const Result r = generate(kBase);
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    EXPECT_TRUE(r.output.contains("{\"Pessoa\", \"Pessoa\", {NsKind::DataContract, \"X\"}"));  // element twin
-    EXPECT_TRUE(r.output.contains("\"OpResult\""));
+    const int pessoa = textOffset(r.output, QStringLiteral("Pessoa"));
+    const int x = textOffset(r.output, QStringLiteral("X"));
+    ASSERT_GT(pessoa, 0);
+    ASSERT_GT(x, 0);
+    // The element twin follows its type class (index 0), shares its members and points back to it.
+    EXPECT_TRUE(r.output.contains(QStringLiteral("{%1, %1, {NsKind::DataContract, %2}, 0, 1, 0},  // Pessoa\n").arg(pessoa).arg(x)))
+        << r.output.toStdString();
+    EXPECT_GT(textOffset(r.output, QStringLiteral("OpResult")), 0);
+}
+
+TEST(ContractGenerator, TablesHoldNoAddressesOnlyTheUnitHeaderDoes) {
+    const Result r = generate(kBase + "enum E values=2 : A B\narray ArrayOfPessoa Pessoa2\nalias Texto string\n");
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    const qsizetype header = r.output.indexOf(QLatin1String("const korva::soap::PackedUnit T = {"));
+    ASSERT_GT(header, 0);
+    const QString tables = r.output.left(header);
+    for (const char* address : {"&", "nullptr", "const char*"}) EXPECT_FALSE(tables.contains(QLatin1String(address))) << address;
+    EXPECT_FALSE(tables.contains(QRegularExpression(QStringLiteral("\\b[A-Z] \\+ \\d"))));  // a table + offset
+}
+
+TEST(ContractGenerator, KeepsEveryByteOfANameInThePool) {
+    const Result r = generate(kBase + "record Cotacao2\n  Descri\xc3\xa7\xc3\xa3o string opt\n  Aspas\"\\ string opt\n");
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    // Bytes outside plain ASCII as octal escapes, which never swallow the next character.
+    EXPECT_TRUE(r.output.contains(QLatin1String("\"Descri\\303\\247\\303\\243o\\0\""))) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QLatin1String("\"Aspas\\\"\\\\\\0\""))) << r.output.toStdString();
 }
 
 TEST(ContractGenerator, RefusesInconsistentContracts) {
