@@ -3,6 +3,17 @@
 namespace fin080 {
 namespace {
 
+// Notes on running these statements on the substitute database:
+// - DECODE evaluates every argument there, so a choice between values that
+//   call a host function or a correlated subquery is written as CASE.
+// - SUM is exact there, but + and - between amounts work on binary doubles
+//   (200.1 + 300.2 is not 500.3); where such a result is compared, it is first
+//   rounded at the sixth decimal, which gives back the decimal value Oracle's
+//   NUMBER holds.
+// - The open-amount functions read a run of documents at a time when called in
+//   key order; the sources that call them once per document are ordered by
+//   the document's key, which also keeps each call to one per document.
+
 // c = DECODE(:CODIGO_EMPRESA, 0, c, :CODIGO_EMPRESA): with 0 every company passes.
 QString empresa(const QString& column) {
     return QStringLiteral("%1 = DECODE(:CODIGO_EMPRESA, 0, %1, :CODIGO_EMPRESA)").arg(column);
@@ -14,7 +25,12 @@ QString permitidas(const QString& column) {
 
 // Long-term cut on a due date: f = 0, or f = 1 and the date is within the limit.
 QString corteLongoPrazo(const QString& flag, const QString& vencimento) {
-    return QStringLiteral("(NVL(%1, 0) = 0 OR (%1 = 1 AND %2 <= :DATA_BASE + NVL(:DIAS_LONGO_PRAZO, 0)))").arg(flag, vencimento);
+    return QStringLiteral("(%1 = 0 OR (%1 = 1 AND %2 <= :DATA_BASE + NVL(:DIAS_LONGO_PRAZO, 0)))").arg(flag, vencimento);
+}
+
+// What lies beyond the limit: the long-term block's share.
+QString alemLongoPrazo(const QString& flag, const QString& vencimento) {
+    return QStringLiteral("%1 = 1 AND %2 > :DATA_BASE + NVL(:DIAS_LONGO_PRAZO, 0)").arg(flag, vencimento);
 }
 
 // Titles linked to a cancelled or returned outgoing note are out.
@@ -30,7 +46,8 @@ QString semNotaCanceladaOuDevolvida(const QString& titulo) {
 QString adiantamentos(const QString& extraColumns, const QString& extraJoin, const QString& extraGroup) {
     return QStringLiteral(
                "SELECT AF.ID_ADIANTAMENTO_FORNECEDOR, TP.SEQUENCIAL_TITULO_PAGAR, AF.VALOR_ADIANTAMENTO, TP.DATA_BAIXA%1,\n"
-               "       NVL(SUM(VN.VALOR_PAGO), 0) + KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(AF.ID_ADIANTAMENTO_FORNECEDOR) VALOR_COMPENSADO\n"
+               "       ROUND(NVL(SUM(VN.VALOR_PAGO), 0)\n"
+               "             + KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(AF.ID_ADIANTAMENTO_FORNECEDOR), 6) VALOR_COMPENSADO\n"
                "  FROM KORVA_FIN.TITULO_PAGAR TP\n"
                "  JOIN KORVA_FIN.ADIANTAMENTO_FORNECEDOR AF ON AF.SEQUENCIAL_TITULO_PAGAR = TP.SEQUENCIAL_TITULO_PAGAR\n"
                "  LEFT JOIN KORVA_MAT.VENCIMENTOS_NOTA VN ON VN.SEQUENCIAL_TITULO_PAGAR = AF.SEQUENCIAL_TITULO_PAGAR%2\n"
@@ -60,12 +77,25 @@ QString titulosPagar(const QString& extraColumns, const QString& corte) {
                "   AND TP.SEQUENCIAL_TITULO_PAGAR > 0\n"
                "   AND %3\n"
                "   AND TP.DATA_EMISSAO <= :DATA_BASE\n"
-               "   AND %4")
+               "   AND %4\n"
+               " ORDER BY TP.SEQUENCIAL_TITULO_PAGAR")
         .arg(extraColumns, permitidas("TP.CODIGO_EMPRESA"), corte, empresa("TP.CODIGO_EMPRESA"));
 }
 
 // Titles with a zero open amount count while unsettled; negative ones never.
 const char* const kTituloPagarEmAberto = "((TP.VALOR = 0 AND (TP.DATA_BAIXA > :DATA_BASE OR TP.DATA_BAIXA IS NULL)) OR TP.VALOR > 0)";
+
+// The open payables of both supplier types, summed over titulosPagar. The rule
+// on the open amount stands inside the sums: as a WHERE on the inline view,
+// SQLite would copy it into the view and call the open-amount function again
+// for every title.
+QString somaFornecedores(const QString& titulos, const QString& valor) {
+    return QStringLiteral(
+               "(SELECT NVL(SUM(CASE WHEN TP.TIPO_FORNECEDOR = 'P' AND %1 THEN %2 ELSE 0 END), 0) SALDO_FORNECEDOR_MP,\n"
+               "        NVL(SUM(CASE WHEN TP.TIPO_FORNECEDOR = 'M' AND %1 THEN %2 ELSE 0 END), 0) SALDO_FORNECEDOR_DIVERSOS\n"
+               "   FROM (\n%3) TP) FO")
+        .arg(QLatin1String(kTituloPagarEmAberto), valor, titulos);
+}
 
 // Open receivable titles on the base date.
 QString titulosReceber(const QString& columns, const QString& join, const QString& baixa, const QString& corte) {
@@ -78,24 +108,30 @@ QString titulosReceber(const QString& columns, const QString& join, const QStrin
                "   AND %5\n"
                "   AND %6\n"
                "   AND TR.DATA_EMISSAO <= :DATA_BASE\n"
-               "   AND %7")
+               "   AND %7\n"
+               " ORDER BY TR.SEQUENCIAL_TITULO_RECEBER")
         .arg(columns, join, semNotaCanceladaOuDevolvida("TR.SEQUENCIAL_TITULO_RECEBER"), baixa,
              permitidas("TR.CODIGO_EMPRESA"), corte, empresa("TR.CODIGO_EMPRESA"));
 }
 
-// Issued cheques not yet cleared nor reversed on the base date.
+const char* const kValorAbertoReceber =
+    "NVL(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(TR.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE), 0) VALOR";
+
+// Issued cheques not yet cleared nor reversed on the base date. The cheque
+// species is rare among the movements, so the search starts from it.
 QString chequesCompensar(const QString& columns) {
     return QStringLiteral(
                "SELECT %1\n"
                "  FROM KORVA_FIN.MOVIMENTO_BANCARIO MB\n"
-               "  JOIN KORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = MB.SEQUENCIAL_CONTA_CORRENTE\n"
                " WHERE MB.CODIGO_ESPECIE_MOVIMENTO = 'CHE'\n"
-               "   AND CC.ATIVA = 'S'\n"
+               "   AND EXISTS (SELECT 1 FROM KORVA_FIN.CONTA_CORRENTE CC\n"
+               "                WHERE CC.SEQUENCIAL_CONTA_CORRENTE = MB.SEQUENCIAL_CONTA_CORRENTE\n"
+               "                  AND CC.ATIVA = 'S'\n"
+               "                  AND %2)\n"
                "   AND (MB.SITUACAO <> 'C' OR (MB.SITUACAO = 'C' AND NOT EXISTS (SELECT 1 FROM KORVA_FIN.CONCILIACAO CO\n"
                "        WHERE CO.SEQUENCIAL_MOVIMENTO_BANCARIO = MB.SEQUENCIAL_MOVIMENTO_BANCARIO AND CO.DATA_CONCILIACAO <= :DATA_BASE)))\n"
                "   AND NOT EXISTS (SELECT 1 FROM KORVA_FIN.ESTORNO_PAGAMENTO EP\n"
-               "        WHERE EP.ID_MOVIMENTO_ESTORNADO = MB.SEQUENCIAL_MOVIMENTO_BANCARIO AND EP.DATA <= :DATA_BASE)\n"
-               "   AND %2")
+               "        WHERE EP.ID_MOVIMENTO_ESTORNADO = MB.SEQUENCIAL_MOVIMENTO_BANCARIO AND EP.DATA <= :DATA_BASE)")
         .arg(columns, empresa("CC.CODIGO_EMPRESA"));
 }
 
@@ -103,14 +139,14 @@ QString chequesCompensar(const QString& columns) {
 QString creditos(const QString& extraColumns, const QString& extraJoin) {
     return QStringLiteral(
                "SELECT CI.TIPO%1,\n"
-               "       CI.VALOR - (NVL((SELECT SUM(MCP.VALOR_LIQUIDO) FROM KORVA_FIN.MOVIMENTO_CHEQUE_PRE MCP\n"
-               "                         WHERE MCP.SEQUENCIAL_MOVIMENTO_BANCARIO = MB.SEQUENCIAL_MOVIMENTO_BANCARIO), 0)\n"
-               "                 + NVL((SELECT SUM(RC.VALOR_LIQUIDO) FROM KORVA_FIN.RECEBIMENTO_TITULO RC\n"
-               "                          JOIN KORVA_FIN.CREDITO_IDENTIFICADO CID ON CID.ID_RECEBIMENTO_TITULO = RC.ID_RECEBIMENTO_TITULO\n"
-               "                         WHERE RC.SEQUENCIAL_MOVIMENTO_BANCARIO = MB.SEQUENCIAL_MOVIMENTO_BANCARIO), 0)\n"
-               "                 + NVL((SELECT SUM(MBD.VALOR) FROM KORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO CD\n"
-               "                          JOIN KORVA_FIN.MOVIMENTO_BANCARIO MBD ON MBD.SEQUENCIAL_MOVIMENTO_BANCARIO = CD.SEQUENCIAL_MOVIMENTO_BANCARIO\n"
-               "                         WHERE CD.ID_CREDITO_INDEFINIDO = CI.ID_CREDITO_INDEFINIDO), 0)) PENDENTE\n"
+               "       ROUND(CI.VALOR - (NVL((SELECT SUM(MCP.VALOR_LIQUIDO) FROM KORVA_FIN.MOVIMENTO_CHEQUE_PRE MCP\n"
+               "                               WHERE MCP.SEQUENCIAL_MOVIMENTO_BANCARIO = MB.SEQUENCIAL_MOVIMENTO_BANCARIO), 0)\n"
+               "                       + NVL((SELECT SUM(RC.VALOR_LIQUIDO) FROM KORVA_FIN.RECEBIMENTO_TITULO RC\n"
+               "                                JOIN KORVA_FIN.CREDITO_IDENTIFICADO CID ON CID.ID_RECEBIMENTO_TITULO = RC.ID_RECEBIMENTO_TITULO\n"
+               "                               WHERE RC.SEQUENCIAL_MOVIMENTO_BANCARIO = MB.SEQUENCIAL_MOVIMENTO_BANCARIO), 0)\n"
+               "                       + NVL((SELECT SUM(MBD.VALOR) FROM KORVA_FIN.CREDITO_IDENTIFICADO_DEVOLUCAO CD\n"
+               "                                JOIN KORVA_FIN.MOVIMENTO_BANCARIO MBD ON MBD.SEQUENCIAL_MOVIMENTO_BANCARIO = CD.SEQUENCIAL_MOVIMENTO_BANCARIO\n"
+               "                               WHERE CD.ID_CREDITO_INDEFINIDO = CI.ID_CREDITO_INDEFINIDO), 0)), 6) PENDENTE\n"
                "  FROM KORVA_FIN.CONTA_CORRENTE CC\n"
                "  JOIN KORVA_FIN.MOVIMENTO_BANCARIO MB ON MB.SEQUENCIAL_CONTA_CORRENTE = CC.SEQUENCIAL_CONTA_CORRENTE\n"
                "  JOIN KORVA_FIN.CREDITO_INDEFINIDO CI ON CI.SEQUENCIAL_MOVIMENTO_BANCARIO = MB.SEQUENCIAL_MOVIMENTO_BANCARIO%2\n"
@@ -217,10 +253,8 @@ QStringList ResultadoFinanceiroSql::relatorio() {
     sql += banco.arg("SALDO_BANCO", "0", empresa("C.CODIGO_EMPRESA"), "B") + ",\n";
     sql += banco.arg("SALDO_CAIXA", "1", empresa("C.CODIGO_EMPRESA"), "CX") + ",\n";
     sql += QStringLiteral("(SELECT NVL(SUM(R.VALOR), 0) SALDO_TITULO_RECEBER FROM (\n%1) R) TR,\n")
-               .arg(titulosReceber(
-                   "NVL(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(TR.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE), 0) VALOR", "",
-                   "(TR.DATA_BAIXA IS NULL OR TR.DATA_BAIXA > :DATA_BASE)",
-                   corteLongoPrazo(":LONGO_PRAZO_TITULO_RECEBER", "TR.DATA_VENCIMENTO")));
+               .arg(titulosReceber(kValorAbertoReceber, "", "(TR.DATA_BAIXA IS NULL OR TR.DATA_BAIXA > :DATA_BASE)",
+                                   corteLongoPrazo(":LONGO_PRAZO_TITULO_RECEBER", "TR.DATA_VENCIMENTO")));
     sql += QStringLiteral(
                "(SELECT NVL(SUM(NVL(KORVA_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(CH.SEQUENCIAL_CHEQUE_PRE, :DATA_BASE), 0)), 0) SALDO_CHEQUE_PRE\n"
                "   FROM KORVA_FIN.CHEQUE_PRE CH\n"
@@ -239,15 +273,14 @@ QStringList ResultadoFinanceiroSql::relatorio() {
                "          * KORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(M.CODIGO_MATERIAL, E.CODIGO_ALMOXARIFADO, :DATA_BASE), 2)), 2), 0) SALDO_ESTOQUE_MATERIAL\n"
                "%1) EM,\n")
                .arg(materiais("", "\n   AND :P_MATERIAIS = 1"));
-    sql += QStringLiteral(
-               "(SELECT NVL(SUM(DECODE(TP.TIPO_FORNECEDOR, 'P', TRUNC(TP.VALOR, 2), 0)), 0) SALDO_FORNECEDOR_MP,\n"
-               "        NVL(SUM(DECODE(TP.TIPO_FORNECEDOR, 'M', TRUNC(TP.VALOR, 2), 0)), 0) SALDO_FORNECEDOR_DIVERSOS\n"
-               "   FROM (\n%1) TP\n  WHERE %2) FO,\n")
-               .arg(titulosPagar("", corteLongoPrazo(":LONGO_PRAZO_TITULO_PAGAR", "TP.DATA_VENCIMENTO")), kTituloPagarEmAberto);
+    // Truncated, not rounded, title by title.
+    sql += somaFornecedores(titulosPagar("", corteLongoPrazo(":LONGO_PRAZO_TITULO_PAGAR", "TP.DATA_VENCIMENTO")),
+                            "TRUNC(TP.VALOR, 2)") +
+           ",\n";
     sql += QStringLiteral("(%1) CC,\n").arg(chequesCompensar("NVL(SUM(MB.VALOR), 0) SALDO_CHEQUE_COMPENSAR"));
     sql += QStringLiteral(
-               "(SELECT NVL(SUM(DECODE(P.TIPO, 'I', P.PENDENTE, 0)), 0) SALDO_CREDITO_CLASSIFICAR,\n"
-               "        NVL(SUM(DECODE(P.TIPO, 'A', P.PENDENTE, 0)), 0) SALDO_ADIANTAMENTO_CLIENTE\n"
+               "(SELECT NVL(SUM(CASE WHEN P.TIPO = 'I' THEN P.PENDENTE ELSE 0 END), 0) SALDO_CREDITO_CLASSIFICAR,\n"
+               "        NVL(SUM(CASE WHEN P.TIPO = 'A' THEN P.PENDENTE ELSE 0 END), 0) SALDO_ADIANTAMENTO_CLIENTE\n"
                "   FROM (\n%1) P) CR\n")
                .arg(creditos("", ""));
     sql += QStringLiteral("       ) S\n       )");
@@ -267,17 +300,12 @@ QStringList ResultadoFinanceiroSql::subRelatorio() {
         "               S.SALDO_FORNECEDOR_MP + S.SALDO_FORNECEDOR_DIVERSOS SALDO_PASSIVO\n"
         "          FROM (SELECT D.SALDO_DISPONIBILIDADE, TR.SALDO_TITULO_RECEBER, FO.SALDO_FORNECEDOR_MP, FO.SALDO_FORNECEDOR_DIVERSOS\n"
         "                  FROM (SELECT NVL(:VALOR_TRANSPORTADO, 0) SALDO_DISPONIBILIDADE FROM DUAL) D,\n");
-    const QString corte = QStringLiteral("%1 = 1 AND %2 > :DATA_BASE + NVL(:DIAS_LONGO_PRAZO, 0)");
     sql += QStringLiteral("(SELECT NVL(SUM(R.VALOR), 0) SALDO_TITULO_RECEBER FROM (\n%1) R) TR,\n")
-               .arg(titulosReceber(
-                   "NVL(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(TR.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE), 0) VALOR", "",
-                   "(TR.DATA_BAIXA IS NULL OR TR.DATA_BAIXA > :DATA_BASE)",
-                   corte.arg(":LONGO_PRAZO_TITULO_RECEBER", "TR.DATA_VENCIMENTO")));
-    sql += QStringLiteral(
-               "(SELECT NVL(SUM(DECODE(TP.TIPO_FORNECEDOR, 'P', TP.VALOR, 0)), 0) SALDO_FORNECEDOR_MP,\n"
-               "        NVL(SUM(DECODE(TP.TIPO_FORNECEDOR, 'M', TP.VALOR, 0)), 0) SALDO_FORNECEDOR_DIVERSOS\n"
-               "   FROM (\n%1) TP\n  WHERE %2) FO\n")
-               .arg(titulosPagar("", corte.arg(":LONGO_PRAZO_TITULO_PAGAR", "TP.DATA_VENCIMENTO")), kTituloPagarEmAberto);
+               .arg(titulosReceber(kValorAbertoReceber, "", "(TR.DATA_BAIXA IS NULL OR TR.DATA_BAIXA > :DATA_BASE)",
+                                   alemLongoPrazo(":LONGO_PRAZO_TITULO_RECEBER", "TR.DATA_VENCIMENTO")));
+    // Beyond the limit the open amounts are summed as they are, not truncated.
+    sql += somaFornecedores(titulosPagar("", alemLongoPrazo(":LONGO_PRAZO_TITULO_PAGAR", "TP.DATA_VENCIMENTO")), "TP.VALOR") +
+           "\n";
     sql += QStringLiteral("       ) S\n       )");
     return lines(sql);
 }
@@ -290,13 +318,14 @@ QStringList ResultadoFinanceiroSql::grupo1() {
         "              10, 'Adiantamento Clientes', 11, 'Crédito à Classificar') DESCRICAO_FILTRO\n"
         "  FROM (\n");
     // Titles settled on the base date are listed here, though the summary leaves them out.
-    sql += titulosReceber(
-               "TR.DATA_EMISSAO, TR.CODIGO_CLIENTE CODIGO, CL.RAZAO_SOCIAL, TR.NUMERO_TITULO DOCUMENTO,\n"
-               "       NVL(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(TR.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE), 0) VALOR",
-               "\n  JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = TR.CODIGO_CLIENTE",
-               "(TR.DATA_BAIXA IS NULL OR TR.DATA_BAIXA >= :DATA_BASE)", ":INDICE_FILTRO = 2");
+    sql += QStringLiteral("SELECT R.DATA_EMISSAO, R.CODIGO, R.RAZAO_SOCIAL, R.DOCUMENTO, R.VALOR FROM (\n%1) R\n")
+               .arg(titulosReceber(QStringLiteral("TR.DATA_EMISSAO, TR.CODIGO_CLIENTE CODIGO, CL.RAZAO_SOCIAL, "
+                                                  "TR.NUMERO_TITULO DOCUMENTO,\n       ") +
+                                       kValorAbertoReceber,
+                                   "\n  JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = TR.CODIGO_CLIENTE",
+                                   "(TR.DATA_BAIXA IS NULL OR TR.DATA_BAIXA >= :DATA_BASE)", ":INDICE_FILTRO = 2"));
     sql += QStringLiteral(
-               "\nUNION ALL\n"
+               "UNION ALL\n"
                "SELECT CH.DATA_CRIACAO, CH.CODIGO_CLIENTE, CL.RAZAO_SOCIAL, TO_CHAR(CH.NUMERO_CHEQUE),\n"
                "       NVL(KORVA_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(CH.SEQUENCIAL_CHEQUE_PRE, :DATA_BASE), 0)\n"
                "  FROM KORVA_FIN.CHEQUE_PRE CH\n"
@@ -327,6 +356,7 @@ QStringList ResultadoFinanceiroSql::grupo1() {
                     kTituloPagarEmAberto);
     sql += QStringLiteral("UNION ALL\n%1\n   AND :INDICE_FILTRO = 9\n")
                .arg(chequesCompensar("MB.DATA, NULL, MB.NOMINAL, MB.DOCUMENTO, MB.VALOR"));
+    // Unlike the summary, only credits with something still pending, and only those of a known customer.
     sql += QStringLiteral(
                "UNION ALL\n"
                "SELECT P.DATA_EMISSAO, P.CODIGO, P.RAZAO_SOCIAL, P.DOCUMENTO, NVL(P.PENDENTE, 0)\n"

@@ -22,6 +22,7 @@ protected:
     void SetUp() override {
         LibraryTest::SetUp();
         sync();
+        exec(QStringLiteral("PRAGMA synchronous = OFF"));  // a throw-away file: no need to wait for the disk
         const char* const names[] = {"Alfa Alimentos Ltda.", "Beta Laticínios S.A.", "Gama Distribuidora Ltda.",
                                      "Delta Agropecuária Ltda."};
         for (int code = 1; code <= 4; ++code)
