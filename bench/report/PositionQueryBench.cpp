@@ -7,7 +7,9 @@
 //     and a connection of its own with SQLite's built-in functions only
 //     (target: at most 1.3x);
 //  3. how the time grows from the smallest scale to the largest (target: at
-//     most 11x from scale 10 to 100, i.e. linear in the data).
+//     most 11x from scale 10 to 100, i.e. linear in the data);
+//  4. the wall seconds of a whole headless report of the session company, written to
+//     PDF by `korva-host report` (load, window, queries, layout, PDF).
 //
 // Usage: fin080_report_sql_bench [--scales 10,100] [--runs N] [--dir DIR] [--db FILE] [--keep] [--plan]
 //   --scales  demo scales to generate (a quick run: --scales 1,2)
@@ -34,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -303,6 +306,8 @@ struct CompanyResult {
 
 struct ScaleResult {
     double generateSeconds = 0;
+    double pdfSeconds = -1;  // -1: not measured
+    int pdfPages = 0;
     double megabytes = 0;
     std::map<double, CompanyResult> byCompany;
 };
@@ -361,6 +366,31 @@ ScaleResult measureFile(const QString& path, int runs, bool plan) {
     return r;
 }
 
+// One whole report as the host runs it, in a process of its own; wall seconds.
+void measurePdf(const QString& path, ScaleResult& r) {
+    const QString pdf = path + QStringLiteral(".pdf");
+    QProcess host;
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    const auto t0 = std::chrono::steady_clock::now();
+    host.start(QStringLiteral(KORVA_HOST_PATH),
+               {QStringLiteral("report"), path, QStringLiteral("--out"), pdf, QStringLiteral("--date"),
+                hostdb::DemoData::baseDate().toString(Qt::ISODate)});
+    const bool finished = host.waitForFinished(-1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    QFile file(pdf);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    file.close();
+    QFile::remove(pdf);
+    if (!finished || host.exitStatus() != QProcess::NormalExit || host.exitCode() != 0 || !bytes.startsWith("%PDF"))
+        throw std::runtime_error("korva-host report failed on " + path.toStdString());
+    r.pdfSeconds = seconds;
+    r.pdfPages = int(bytes.count("/Type /Page\n")) + int(bytes.count("/Type /Page\r"));
+}
+
 ScaleResult measureScale(const QString& dir, int scale, int runs, bool plan, bool keep) {
     const QString path =
         QStringLiteral("%1/fin080-report-bench-%2-%3.db").arg(dir).arg(QCoreApplication::applicationPid()).arg(scale);
@@ -386,6 +416,7 @@ ScaleResult measureScale(const QString& dir, int scale, int runs, bool plan, boo
                 keep ? qPrintable(QStringLiteral(", kept as ") + path) : "");
     std::fflush(stdout);
     ScaleResult r = measureFile(path, runs, plan);
+    measurePdf(path, r);
     r.generateSeconds = generated;
     return r;
 }
@@ -408,6 +439,9 @@ void report(const QString& label, const ScaleResult& r) {
                     c.plain, c.library / c.plain);
         agree(c.libraryValues, c.plainValues);
     }
+    if (r.pdfSeconds >= 0)
+        std::printf("%-10s full headless PDF of the session company: %.2f s wall (%d pages)\n", label.toUtf8().constData(),
+                    r.pdfSeconds, r.pdfPages);
 }
 
 }  // namespace
@@ -438,7 +472,8 @@ int main(int argc, char** argv) {
         std::printf("(CPU seconds of one run of the position query, best of %d; base date %s)\n", runs,
                     hostdb::DemoData::baseDate().toString(Qt::ISODate).toUtf8().constData());
         if (!dbFile.isEmpty()) {
-            const ScaleResult r = measureFile(dbFile, runs, plan);
+            ScaleResult r = measureFile(dbFile, runs, plan);
+            measurePdf(dbFile, r);
             std::printf("%-10s %8s %8s %12s %12s %9s\n", "data", "MB", "company", "library s", "plain s", "ratio");
             report(QFileInfo(dbFile).fileName(), r);
             return 0;
