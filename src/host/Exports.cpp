@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -19,11 +20,20 @@ namespace {
 
 std::exception_ptr g_loadError;
 
+// Set by an exit handler. When the process ends with the library still
+// loaded, exit handlers (ours and Qt's static objects alike) run before the
+// unload code; by then there is nothing left to free safely, and the system
+// takes the memory back. An explicit unload runs the unload code first.
+bool g_processExiting = false;
+
+void markProcessExiting() { g_processExiting = true; }
+
 void rethrowLoadError() {
     if (g_loadError) std::rethrow_exception(g_loadError);
 }
 
 __attribute__((constructor)) void onLoad() {
+    std::atexit(markProcessExiting);
     try {
         // The service contracts are registered before anything else of the library runs.
         korva::services::ServiceCatalog::load();
@@ -34,6 +44,7 @@ __attribute__((constructor)) void onLoad() {
 }
 
 __attribute__((destructor)) void onUnload() {
+    if (g_processExiting) return;
     try {
         fin080::Library::shutDown();
     } catch (...) {

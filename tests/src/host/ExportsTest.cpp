@@ -2,6 +2,7 @@
 #include "hostdb/HostDbFixture.h"
 
 #include <dlfcn.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +30,31 @@ TEST_F(ExportsTest, LoadSyncExitUnloadTwice) {
         ASSERT_EQ(dlclose(lib), 0);
         EXPECT_EQ(dlopen(FIN080_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr) << "unloaded";
         EXPECT_EQ(hostdb::test::value(host.handle(), "SELECT 1").toInt(), 1) << "the host's connection stays open";
+    }
+}
+
+// Hosts often end without unloading their plug-ins: the process must still
+// end cleanly, whatever step of the sequence it stopped after.
+TEST_F(ExportsTest, TheProcessEndsCleanlyWithTheLibraryStillLoaded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        bool sync;
+        bool exit;
+    };
+    for (const Case& c : {Case{"loaded only", false, false}, Case{"after DBSync", true, false},
+                          Case{"after LibExit", true, true}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                hostdb::HostConnection host = open();
+                void* lib = dlopen(FIN080_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+                if (!lib) std::_Exit(3);
+                if (c.sync) reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"))(0, host.handle(), 0);
+                if (c.exit) reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"))();
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "");
     }
 }
 
