@@ -17,6 +17,7 @@
 #include "src/forms/NumEdit.h"
 #include "src/forms/TF_Preview.h"
 #include "src/lookup/TF_PesquisaGlobal5.h"
+#include "src/report/ResultadoFinanceiroArquivo.h"
 #include "src/report/ResultadoFinanceiroEntry.h"
 #include "src/report/TF_RResultadoFinanceiro.h"
 
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -327,6 +329,24 @@ TEST_F(ReportEntryTest, ModalFormOpensOnlyWithinThreeHours) {
     EXPECT_EQ(messages, QStringList{"Data/hora do servidor é muito diferente do computador local."});
     EXPECT_TRUE(ResultadoFinanceiroEntry::relogiosDivergem(1.0, 1.0 + 0.125 + 1e-9));
     EXPECT_FALSE(ResultadoFinanceiroEntry::relogiosDivergem(1.0, 1.125));
+}
+
+// The file export refuses on the same clock check as the modal window, and writes nothing.
+TEST_F(ReportEntryTest, FileExportKeepsTheClockCheck) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("posicao.json"));
+    QString message;
+    offset(3 * 3600 + 2);
+    EXPECT_EQ(ResultadoFinanceiroArquivo::executa({}, out, &message), ResultadoFinanceiroArquivo::Recusado);
+    EXPECT_EQ(message, "Data/hora do servidor é muito diferente do computador local.");
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(messages.isEmpty()) << "no dialog in a headless run";
+
+    offset(3 * 3600 - 2);
+    message.clear();
+    EXPECT_EQ(ResultadoFinanceiroArquivo::executa({}, out, &message), ResultadoFinanceiroArquivo::Ok) << message.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out));
 }
 
 TEST_F(ReportEntryTest, ModelessFormsSkipTheClockAndStayAlive) {
