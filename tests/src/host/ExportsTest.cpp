@@ -7,6 +7,9 @@
 
 namespace {
 
+// Present in sanitizer builds only.
+extern "C" void __lsan_disable() __attribute__((weak));
+
 using DBSyncFn = void (*)(std::int32_t, void*, std::int32_t);
 using LibExitFn = void (*)();
 
@@ -47,6 +50,8 @@ TEST_F(ExportsTest, TheProcessEndsCleanlyWithTheLibraryStillLoaded) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(
             {
+                // Nothing is freed at exit on purpose (the system takes it all back).
+                if (__lsan_disable) __lsan_disable();
                 hostdb::HostConnection host = open();
                 void* lib = dlopen(FIN080_LIBRARY, RTLD_NOW | RTLD_LOCAL);
                 if (!lib) std::_Exit(3);
