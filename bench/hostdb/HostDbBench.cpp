@@ -6,6 +6,7 @@
 //
 // Files are created under --dir and deleted afterwards.
 
+#include "bench/common/ThreadCpuTime.h"
 #include "hostdb/DayCount.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/HostConnection.h"
@@ -39,24 +40,7 @@ double seconds(const std::function<void()>& f) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-double threadCpu() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-// Best of n runs in CPU time of this thread, after one warm-up run: the
-// machine may be busy with other work, which wall time would count.
-double best(int n, const std::function<void()>& f) {
-    f();
-    double b = 1e300;
-    for (int i = 0; i < n; ++i) {
-        const double t0 = threadCpu();
-        f();
-        b = std::min(b, threadCpu() - t0);
-    }
-    return b;
-}
+using korva::bench::bestThreadCpuSeconds;
 
 struct ScaleResult {
     double generateSeconds = 0;
@@ -116,15 +100,15 @@ ScaleResult measure(const QString& dir, int scale, int calls) {
         hostdb::Statement call(db, "SELECT \"KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO\"(?1, ?2)");
         std::mt19937_64 rng(7);
         std::uniform_int_distribution<qint64> pick(1, r.titles);
-        r.randomCallMicros = best(3, [&] {
+        r.randomCallMicros = bestThreadCpuSeconds(3, [&] {
             for (int i = 0; i < calls; ++i) {
                 call.reset();
                 call.bind(1, std::int64_t(pick(rng))).bind(2, base);
                 call.step();
             }
         }) * 1e6 / calls;
-        r.sumCallMicros = best(3, [&] { r.functionSum = sumOf(db, kFunctionSum, base); }) * 1e6 / double(r.titles);
-        r.subqueryMicros = best(3, [&] { r.subquerySum = sumOf(db, kSubquerySum, base); }) * 1e6 / double(r.titles);
+        r.sumCallMicros = bestThreadCpuSeconds(3, [&] { r.functionSum = sumOf(db, kFunctionSum, base); }) * 1e6 / double(r.titles);
+        r.subqueryMicros = bestThreadCpuSeconds(3, [&] { r.subquerySum = sumOf(db, kSubquerySum, base); }) * 1e6 / double(r.titles);
     }
     return r;
 }

@@ -21,6 +21,7 @@
 //
 // Times are CPU seconds of this thread (the machine may be busy with other work).
 
+#include "bench/common/ThreadCpuTime.h"
 #include "hostdb/DayCount.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/HostConnection.h"
@@ -202,23 +203,7 @@ void check(sqlite3* db, int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-double threadCpu() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-// Best of n runs in CPU time of this thread, after one warm-up run.
-double best(int n, const std::function<void()>& f) {
-    f();
-    double b = 1e300;
-    for (int i = 0; i < n; ++i) {
-        const double t0 = threadCpu();
-        f();
-        b = std::min(b, threadCpu() - t0);
-    }
-    return b;
-}
+using korva::bench::bestThreadCpuSeconds;
 
 struct Binding {
     double empresa = 0;
@@ -354,8 +339,8 @@ ScaleResult measureFile(const QString& path, int runs, bool plan) {
         for (double empresa : {0.0, firstCompany}) {
             CompanyResult& c = r.byCompany[empresa];
             const Binding b{empresa, dataBase};
-            c.library = best(runs, [&] { c.libraryValues = libraryRun(b); });
-            c.plain = best(runs, [&] { c.plainValues = plainRun(plainStmt, b); });
+            c.library = bestThreadCpuSeconds(runs, [&] { c.libraryValues = libraryRun(b); });
+            c.plain = bestThreadCpuSeconds(runs, [&] { c.plainValues = plainRun(plainStmt, b); });
         }
     } catch (...) {
         sqlite3_finalize(plainStmt);

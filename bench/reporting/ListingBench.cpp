@@ -3,6 +3,7 @@
 // Prints pages per second, the ratio engine/bare (target <= 1.5) and the peak
 // resident memory of the engine run (target < 300 MB).
 
+#include "bench/common/ThreadCpuTime.h"
 #include "platform/app/FormatSettings.h"
 #include "platform/reporting/DBText.h"
 #include "platform/reporting/Label.h"
@@ -156,13 +157,6 @@ void bare(const QString& path, int pages) {
     p.end();
 }
 
-// CPU time of this thread: other work on a shared machine does not count.
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
 // Lays the listing out without drawing it (what the engine adds before painting).
 class Discard : public Device {
 public:
@@ -203,10 +197,10 @@ int main(int argc, char** argv) {
         Report report;
         define(report, pipeline);
         timer.start();
-        const double cpu = cpuSeconds();
+        const double cpu = korva::bench::threadCpuSeconds();
         PdfDevice pdf(enginePath);
         report.printTo(pdf);
-        engineCpu = cpuSeconds() - cpu;
+        engineCpu = korva::bench::threadCpuSeconds() - cpu;
         engineWall = timer.nsecsElapsed() / 1e9;
     }
     const long enginePeak = peakKb();
@@ -217,9 +211,9 @@ int main(int argc, char** argv) {
         Report report;
         define(report, pipeline);
         Discard discard;
-        const double cpu = cpuSeconds();
+        const double cpu = korva::bench::threadCpuSeconds();
         report.printTo(discard);
-        layoutCpu = cpuSeconds() - cpu;
+        layoutCpu = korva::bench::threadCpuSeconds() - cpu;
         if (discard.pages != pages) {
             std::fprintf(stderr, "expected %d pages, the engine made %d\n", pages, discard.pages);
             return 1;
@@ -227,9 +221,9 @@ int main(int argc, char** argv) {
     }
 
     timer.start();
-    double bareCpu = cpuSeconds();
+    double bareCpu = korva::bench::threadCpuSeconds();
     bare(barePath, pages);
-    bareCpu = cpuSeconds() - bareCpu;
+    bareCpu = korva::bench::threadCpuSeconds() - bareCpu;
     const double bareWall = timer.nsecsElapsed() / 1e9;
 
     std::printf("listing: %d pages, %d rows, %d texts a page\n", pages, pages * kRowsPerPage, kRowsPerPage * 5 + 4);
