@@ -124,27 +124,22 @@ TF_Preview::TF_Preview(QWidget* parent) : Form(parent) {
         addAction(action);  // the shortcuts work anywhere in the window
     }
 
-    auto bind = [this](QAction* action, void (TF_Preview::*handler)(QObject*)) {
-        connect(action, &QAction::triggered, this, [this, action, handler] {
-            Application::guard(action, [&] { (this->*handler)(action); });
+    // Each handler gets its sender, and runs guarded.
+    auto bind = [this](auto* sender, auto signal, void (TF_Preview::*handler)(QObject*)) {
+        connect(sender, signal, this, [this, sender, handler] {
+            Application::guard(sender, [&] { (this->*handler)(sender); });
         });
     };
-    bind(Imprime1, &TF_Preview::Imprime1Click);
-    bind(Irparapgina1, &TF_Preview::Irparapgina1Click);
-    bind(Zoom1, &TF_Preview::Zoom1Click);
-    bind(Sair1, &TF_Preview::Sair1Click);
-
-    auto click = [this](QToolButton* button, void (TF_Preview::*handler)(QObject*)) {
-        connect(button, &QToolButton::clicked, this, [this, button, handler] {
-            Application::guard(button, [&] { (this->*handler)(button); });
-        });
-    };
-    click(B_Sair, &TF_Preview::B_SairClick);
-    click(B_Imprime, &TF_Preview::B_ImprimeClick);
-    click(SpeedButton3, &TF_Preview::SpeedButton3Click);
-    click(SpeedButton4, &TF_Preview::SpeedButton4Click);
-    click(SpeedButton5, &TF_Preview::SpeedButton5Click);
-    click(SpeedButton6, &TF_Preview::SpeedButton6Click);
+    bind(Imprime1, &QAction::triggered, &TF_Preview::Imprime1Click);
+    bind(Irparapgina1, &QAction::triggered, &TF_Preview::Irparapgina1Click);
+    bind(Zoom1, &QAction::triggered, &TF_Preview::Zoom1Click);
+    bind(Sair1, &QAction::triggered, &TF_Preview::Sair1Click);
+    bind(B_Sair, &QToolButton::clicked, &TF_Preview::B_SairClick);
+    bind(B_Imprime, &QToolButton::clicked, &TF_Preview::B_ImprimeClick);
+    bind(SpeedButton3, &QToolButton::clicked, &TF_Preview::SpeedButton3Click);
+    bind(SpeedButton4, &QToolButton::clicked, &TF_Preview::SpeedButton4Click);
+    bind(SpeedButton5, &QToolButton::clicked, &TF_Preview::SpeedButton5Click);
+    bind(SpeedButton6, &QToolButton::clicked, &TF_Preview::SpeedButton6Click);
 
     setEnterHandler(NumEdit1, [this] { NumEdit1Enter(NumEdit1); });
     setExitHandler(NumEdit1, [this] { NumEdit1Exit(NumEdit1); });
