@@ -16,9 +16,6 @@ struct Flow {
 
     // Appends `other` with its origin at (dx, dy); its breaks come along.
     void append(Flow&& other, double dx, double dy);
-    // Removes and returns what lies above `offset` (commands starting above it);
-    // the rest moves up so that `offset` becomes the top.
-    Flow takeAbove(double offset);
 };
 
 }  // namespace korva::reporting

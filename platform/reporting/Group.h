@@ -18,11 +18,15 @@ public:
     const Band& header() const { return header_; }
     Band& footer() { return footer_; }
     const Band& footer() const { return footer_; }
+    // Whether a page that continues the group starts with its header again.
+    bool reprintOnNewPage() const { return reprint_; }
+    void setReprintOnNewPage(bool on) { reprint_ = on; }
 
 private:
     QString field_;
     Band header_;
     Band footer_;
+    bool reprint_ = false;
 };
 
 }  // namespace korva::reporting

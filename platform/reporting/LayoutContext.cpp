@@ -6,6 +6,7 @@
 #include "platform/reporting/ElementList.h"
 #include "platform/reporting/Group.h"
 #include "platform/reporting/Report.h"
+#include "platform/reporting/SubReport.h"
 
 #include <QHash>
 #include <algorithm>
@@ -22,6 +23,8 @@ struct LayoutContext::Run {
 
     const Report* report = nullptr;
     Pipeline* pipeline = nullptr;
+    double originX = 0;  // left edge of the report's bands
+    int open = 0;        // groups whose header printed and whose footer has not
     QStringList fields;
     QHash<QString, QVariant> record;
     QHash<QString, FieldType> types;
@@ -54,7 +57,53 @@ struct LayoutContext::Run {
         for (Calc& c : calcs)
             if (c.resetGroup >= group) c.sum = 0;
     }
+
+    // Whether a page starting now repeats one of its open group headers.
+    bool repeatsHeadings() const {
+        const auto& groups = report->groups();
+        for (int g = 0; g < open; ++g)
+            if (groups[size_t(g)]->reprintOnNewPage()) return true;
+        return false;
+    }
 };
+
+// Copies of the runs as they stood, so that their headers can be laid out again with
+// the values of that moment, even after the run itself has ended.
+struct LayoutContext::Headings {
+    std::vector<Run> runs;
+};
+
+namespace {
+
+// Bands a page never separates: a title or group header from what follows it, a
+// group footer (the total) from its last line.
+template <class Kind>
+bool keepsWithPrevious(Kind previous, Kind kind) {
+    return previous == Kind::Title || previous == Kind::GroupHeader || kind == Kind::GroupFooter;
+}
+
+// Makes a run the current one (the last) until the end of the scope.
+template <class Run>
+class Pushed {
+public:
+    Pushed(std::vector<std::unique_ptr<Run>>& runs, std::unique_ptr<Run> run) : runs_(runs) { runs_.push_back(std::move(run)); }
+    ~Pushed() { runs_.pop_back(); }
+    Pushed(const Pushed&) = delete;
+    Pushed& operator=(const Pushed&) = delete;
+    Run& run() { return *runs_.back(); }
+
+private:
+    std::vector<std::unique_ptr<Run>>& runs_;
+};
+
+bool holdsSubReports(const Band& band) {
+    if (!band.visible()) return false;
+    const auto& items = band.elements().items();
+    return std::any_of(items.begin(), items.end(),
+                       [](const auto& e) { return e->visible() && dynamic_cast<const SubReport*>(e.get()) != nullptr; });
+}
+
+}  // namespace
 
 LayoutContext::LayoutContext(double printDateTime) : printDateTime_(printDateTime) {}
 
@@ -136,20 +185,27 @@ double LayoutContext::layoutElements(const ElementList& elements, double originX
     return bottom;
 }
 
-Flow LayoutContext::layoutBand(const Band& band) {
+Flow LayoutContext::layoutBand(const Band& band, double originX) {
     Flow flow;
     if (!band.visible()) return flow;
-    const double bottom = layoutElements(band.elements(), 0, 0, flow);
+    const double bottom = layoutElements(band.elements(), originX, 0, flow);
     flow.height = band.growsWithContent() ? std::max(band.height(), bottom) : band.height();
     std::erase_if(flow.breaks, [&](double b) { return b <= 0 || b >= flow.height; });
     return flow;
 }
 
-void LayoutContext::runBody(const Report& report, const std::function<void(Flow&&)>& sink, const std::function<void()>& started,
+Flow LayoutContext::layoutPageBand(const Band& band) {
+    if (runs_.size() <= 1) return layoutBand(band);
+    Pushed<Run> main(runs_, std::make_unique<Run>(*runs_.front()));
+    return layoutBand(band);
+}
+
+void LayoutContext::runBody(const Report& report, double originX, const Emit& deliver, const std::function<void()>& started,
                             const std::function<void()>& finished) {
     auto run = std::make_unique<Run>();
     run->report = &report;
     run->pipeline = report.pipeline();
+    run->originX = originX;
     const auto& groups = report.groups();
     // The page header and footer may show fields too (of the current, or the last, record).
     for (const Band* band : {&report.header(), &report.title(), &report.detail(), &report.summary(), &report.footer()})
@@ -160,12 +216,8 @@ void LayoutContext::runBody(const Report& report, const std::function<void(Flow&
         run->collect(groups[g]->footer().elements(), int(g));
     }
     run->fields.removeDuplicates();
-    runs_.push_back(std::move(run));
-    Run& r = *runs_.back();
-    struct Pop {
-        std::vector<std::unique_ptr<Run>>& runs;
-        ~Pop() { runs.pop_back(); }
-    } pop{runs_};
+    Pushed<Run> pushed(runs_, std::move(run));
+    Run& r = pushed.run();
 
     Pipeline* pipeline = r.pipeline;
     bool hasRecord = pipeline == nullptr;  // without a pipeline the detail prints once
@@ -178,24 +230,28 @@ void LayoutContext::runBody(const Report& report, const std::function<void(Flow&
         }
     }
     if (started) started();
-    sink(layoutBand(report.title()));
+    deliver(report.title(), BandKind::Title);
 
     const int groupCount = int(groups.size());
     auto headers = [&](int from) {
         for (int g = from; g < groupCount; ++g) {
             r.resetFrom(g);
-            sink(layoutBand(groups[size_t(g)]->header()));
+            deliver(groups[size_t(g)]->header(), BandKind::GroupHeader);
+            r.open = g + 1;
         }
     };
     auto footers = [&](int downTo) {
-        for (int g = groupCount - 1; g >= downTo; --g) sink(layoutBand(groups[size_t(g)]->footer()));
+        for (int g = groupCount - 1; g >= downTo; --g) {
+            deliver(groups[size_t(g)]->footer(), BandKind::GroupFooter);
+            r.open = g;
+        }
     };
 
     if (hasRecord) {
         headers(0);
         for (;;) {
             r.accumulate();
-            sink(layoutBand(report.detail()));
+            deliver(report.detail(), BandKind::Detail);
             if (!pipeline) break;
             pipeline->next();
             if (pipeline->eof()) break;
@@ -212,21 +268,169 @@ void LayoutContext::runBody(const Report& report, const std::function<void(Flow&
         }
         footers(0);
     }
-    sink(layoutBand(report.summary()));
+    deliver(report.summary(), BandKind::Summary);
     // Still inside the run: the last page's footer reads the last record.
     if (finished) finished();
 }
 
+void LayoutContext::streamBody(const Report& report, Sink& sink, const std::function<void()>& started,
+                               const std::function<void(double)>& finished) {
+    sink_ = &sink;
+    struct Reset {
+        Sink*& sink;
+        ~Reset() { sink = nullptr; }
+    } reset{sink_};
+    double height = 0;
+    streamReport(
+        report, 0, 0, false, started,
+        [&] {
+            if (finished) finished(height);
+        },
+        &height);
+}
+
+double LayoutContext::streamReport(const Report& report, double originX, double top, bool breakAbove,
+                                   const std::function<void()>& started, const std::function<void()>& finished,
+                                   double* height) {
+    double local = 0;
+    double& at = height ? *height : local;  // the body's height so far
+    bool brokeAbove = !breakAbove;
+    BandKind previous = BandKind::Title;
+    bool any = false;
+    runBody(
+        report, originX,
+        [&](const Band& band, BandKind kind) {
+            const bool streams = holdsSubReports(band);
+            Flow flow;
+            if (!streams) {
+                flow = layoutBand(band, originX);
+                if (flow.height <= 0 && flow.commands.empty()) return;
+            }
+            // A page may break right above a sub-report that prints something, and
+            // between its bands, except where they belong together.
+            if (!brokeAbove && (streams || !flow.commands.empty())) {
+                sink_->breakAt(top);
+                brokeAbove = true;
+            }
+            if (at > 0 && !(any && keepsWithPrevious(previous, kind))) sink_->breakAt(top + at);
+            if (streams) {
+                at += streamBand(band, originX, top + at);
+            } else {
+                const double h = flow.height;
+                sink_->add(std::move(flow), top + at);
+                at += h;
+            }
+            previous = kind;
+            any = true;
+        },
+        started, finished);
+    return at;
+}
+
+double LayoutContext::streamBand(const Band& band, double originX, double top) {
+    const auto& items = band.elements().items();
+    const size_t n = items.size();
+    auto indexOf = [&](const Element* e) -> std::ptrdiff_t {
+        for (size_t i = 0; i < n; ++i)
+            if (items[i].get() == e) return std::ptrdiff_t(i);
+        return -1;
+    };
+    // Sub-reports stream, and so does whatever is placed below one of them; the rest
+    // of the band is laid out first, so that a page breaking inside a sub-report
+    // finds everything above the break already there.
+    enum Waits : char { Unknown, No, Yes, Asking };
+    std::vector<Waits> waits(n, Unknown);
+    std::function<bool(size_t)> waitsFor = [&](size_t i) {
+        if (waits[i] == Unknown) {
+            waits[i] = Asking;
+            bool w = dynamic_cast<const SubReport*>(items[i].get()) != nullptr;
+            if (!w)
+                if (const std::ptrdiff_t j = indexOf(items[i]->shiftRelativeTo()); j >= 0) w = waitsFor(size_t(j));
+            waits[i] = w ? Yes : No;
+        }
+        return waits[i] == Yes;
+    };
+
+    enum State : char { Pending, Busy, Done, Hidden };
+    std::vector<State> state(n, Pending);
+    std::vector<double> bottoms(n, 0);
+    std::vector<Flow> flows(n);
+    std::function<void(size_t)> place = [&](size_t i) {
+        if (state[i] != Pending) return;
+        const Element& e = *items[i];
+        if (!e.visible()) {
+            state[i] = Hidden;
+            return;
+        }
+        state[i] = Busy;
+        double y = e.top();
+        if (const Element* above = e.shiftRelativeTo()) {
+            const std::ptrdiff_t j = indexOf(above);
+            if (j >= 0) {
+                place(size_t(j));
+                if (state[size_t(j)] == Done) y = bottoms[size_t(j)] + std::max(0.0, e.top() - above->designBottom());
+            }
+        }
+        if (auto* sub = dynamic_cast<const SubReport*>(&e)) {
+            bottoms[i] = y + streamReport(sub->report(), originX + sub->left(), top + y, true, {}, {});
+        } else if (waitsFor(i)) {
+            Flow flow;
+            bottoms[i] = e.layout(*this, originX, y, flow);
+            sink_->add(std::move(flow), top);
+        } else {
+            bottoms[i] = e.layout(*this, originX, y, flows[i]);
+        }
+        state[i] = Done;
+    };
+
+    for (size_t i = 0; i < n; ++i)
+        if (!waitsFor(i)) place(i);
+    Flow fixed;
+    for (size_t i = 0; i < n; ++i)
+        if (state[i] == Done) fixed.append(std::move(flows[i]), 0, 0);
+    sink_->add(std::move(fixed), top);
+    for (size_t i = 0; i < n; ++i) place(i);
+
+    double bottom = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (state[i] == Done) bottom = std::max(bottom, bottoms[i]);
+    return band.growsWithContent() ? std::max(band.height(), bottom) : band.height();
+}
+
 Flow LayoutContext::layoutSubReport(const Report& report) {
     Flow body;
-    runBody(report, [&](Flow&& band) {
-        if (band.height <= 0 && band.commands.empty()) return;
-        if (body.height > 0) body.breaks.push_back(body.height);
+    BandKind previous = BandKind::Title;
+    bool any = false;
+    runBody(report, 0, [&](const Band& band, BandKind kind) {
+        Flow flow = layoutBand(band);
+        if (flow.height <= 0 && flow.commands.empty()) return;
+        if (body.height > 0 && !(any && keepsWithPrevious(previous, kind))) body.breaks.push_back(body.height);
         const double at = body.height;
-        body.height += band.height;
-        body.append(std::move(band), 0, at);
+        body.height += flow.height;
+        body.append(std::move(flow), 0, at);
+        previous = kind;
+        any = true;
     });
     return body;
+}
+
+std::shared_ptr<const LayoutContext::Headings> LayoutContext::openHeadings() const {
+    std::shared_ptr<Headings> headings;
+    for (const auto& run : runs_) {
+        if (!run->repeatsHeadings()) continue;
+        if (!headings) headings = std::make_shared<Headings>();
+        headings->runs.push_back(*run);
+    }
+    return headings;
+}
+
+void LayoutContext::layoutHeadings(const Headings& headings, const std::function<void(Flow&&)>& put) {
+    for (const Run& saved : headings.runs) {
+        Pushed<Run> pushed(runs_, std::make_unique<Run>(saved));
+        const auto& groups = saved.report->groups();
+        for (int g = 0; g < saved.open; ++g)
+            if (groups[size_t(g)]->reprintOnNewPage()) put(layoutBand(groups[size_t(g)]->header(), saved.originX));
+    }
 }
 
 }  // namespace korva::reporting

@@ -4,6 +4,8 @@
 #include "platform/reporting/Report.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 namespace korva::reporting {
 namespace {
@@ -15,7 +17,12 @@ PageGenerator::PageGenerator(const Report& report, bool keep, std::function<void
     : report_(report), keep_(keep), onStart_(std::move(onStart)), onFinish_(std::move(onFinish)), context_(app::Clock::now()) {}
 
 void PageGenerator::run() {
-    context_.runBody(report_, [this](Flow&& flow) { place(std::move(flow)); }, [this] { startPage(); }, [this] { finishPage(); });
+    context_.streamBody(
+        report_, *this, [this] { startPage(); },
+        [this](double height) {
+            finish(height);
+            finishPage();
+        });
 }
 
 void PageGenerator::startPage() {
@@ -26,67 +33,111 @@ void PageGenerator::startPage() {
     const QMarginsF m = report_.margins();
     const Band& footer = report_.footer();
     limit_ = report_.pageSize().height() - m.bottom() - (footer.visible() ? footer.height() : 0);
-    cursor_ = m.top();
-    Flow header = context_.layoutBand(report_.header());
-    const double h = header.height;
-    put(std::move(header), cursor_);
-    cursor_ += h;
+    double cursor = m.top();
+    auto putBand = [&](Flow&& band) {
+        for (DrawCommand& c : band.commands) put(std::move(c), cursor);
+        cursor += band.height;
+    };
+    putBand(context_.layoutPageBand(report_.header()));
+    if (headings_) context_.layoutHeadings(*headings_, putBand);
+    offset_ = cursor - committed_;
     fresh_ = true;
 }
 
 void PageGenerator::finishPage() {
     const Band& footer = report_.footer();
-    if (footer.visible())
-        put(context_.layoutBand(footer), report_.pageSize().height() - report_.margins().bottom() - footer.height());
+    if (footer.visible()) {
+        Flow band = context_.layoutPageBand(footer);
+        const double top = report_.pageSize().height() - report_.margins().bottom() - footer.height();
+        for (DrawCommand& c : band.commands) put(std::move(c), top);
+    }
     if (onFinish_) onFinish_(pages_.back());
     if (!keep_) pages_.pop_back();
 }
 
-void PageGenerator::put(Flow&& flow, double top) {
-    Page& page = pages_.back();
-    const double left = report_.margins().left();
-    for (DrawCommand& c : flow.commands) {
-        translate(c, left, top);
-        page.add(std::move(c));
+void PageGenerator::newPage() {
+    finishPage();
+    startPage();
+}
+
+void PageGenerator::put(DrawCommand&& command, double dy) {
+    translate(command, report_.margins().left(), dy);
+    pages_.back().add(std::move(command));
+}
+
+void PageGenerator::add(Flow&& flow, double dy) {
+    if (flow.breaks.empty()) {
+        for (DrawCommand& c : flow.commands) {
+            translate(c, 0, dy);
+            waiting_.push_back(std::move(c));
+        }
+        return;
+    }
+    // A flow that comes whole with breaks inside (a sub-report that was not streamed):
+    // hand it over piece by piece, so that what waits stays small.
+    std::vector<size_t> order(flow.commands.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return commandTop(flow.commands[a]) < commandTop(flow.commands[b]); });
+    size_t next = 0;
+    auto handOver = [&](double below) {
+        const size_t from = next;
+        while (next < order.size() && commandTop(flow.commands[order[next]]) < below - kEpsilon) ++next;
+        std::sort(order.begin() + std::ptrdiff_t(from), order.begin() + std::ptrdiff_t(next));  // drawing order
+        for (size_t i = from; i < next; ++i) {
+            DrawCommand& c = flow.commands[order[i]];
+            translate(c, 0, dy);
+            waiting_.push_back(std::move(c));
+        }
+    };
+    for (double b : flow.breaks) {
+        handOver(b);
+        breakAt(dy + b);
+    }
+    handOver(std::numeric_limits<double>::infinity());
+}
+
+void PageGenerator::breakAt(double y) {
+    if (y <= committed_ + kEpsilon) return;
+    for (;;) {
+        if (y - committed_ <= room() + kEpsilon) {
+            commit(y);
+            return;
+        }
+        if (!fresh_) {
+            newPage();
+            continue;
+        }
+        // Not even an empty page holds the piece: it overflows this one.
+        commit(y);
+        newPage();
+        return;
     }
 }
 
-void PageGenerator::place(Flow&& flow) {
-    if (flow.height <= 0 && flow.commands.empty()) return;
-    for (;;) {
-        const double room = limit_ - cursor_;
-        if (flow.height <= room + kEpsilon) {
-            const double h = flow.height;
-            put(std::move(flow), cursor_);
-            cursor_ += h;
-            fresh_ = false;
-            return;
+void PageGenerator::finish(double y) {
+    y = std::max(y, committed_);
+    while (y - committed_ > room() + kEpsilon && !fresh_) newPage();
+    commit(y, true);
+}
+
+void PageGenerator::commit(double y, bool all) {
+    // Stable: what waits keeps its drawing order, on the page and after.
+    bool placed = false;
+    auto rest = waiting_.begin();
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+        if (all || commandTop(*it) < y - kEpsilon) {
+            put(std::move(*it), offset_);
+            placed = true;
+        } else {
+            if (rest != it) *rest = std::move(*it);
+            ++rest;
         }
-        // The lowest break that still fits, or, on a page that holds nothing yet, the
-        // first one (the piece overflows, but the report goes on).
-        double cut = 0;
-        for (double b : flow.breaks)
-            if (b > kEpsilon && b <= room + kEpsilon) cut = b;
-        if (cut == 0 && !fresh_) {
-            finishPage();
-            startPage();
-            continue;
-        }
-        if (cut == 0) {
-            auto first = std::find_if(flow.breaks.begin(), flow.breaks.end(), [](double b) { return b > kEpsilon; });
-            if (first == flow.breaks.end()) {
-                const double h = flow.height;
-                put(std::move(flow), cursor_);
-                cursor_ += h;
-                fresh_ = false;
-                return;
-            }
-            cut = *first;
-        }
-        put(flow.takeAbove(cut), cursor_);
-        finishPage();
-        startPage();
     }
+    waiting_.erase(rest, waiting_.end());
+    if (placed || y > committed_ + kEpsilon) fresh_ = false;
+    committed_ = y;
+    headings_ = context_.openHeadings();
 }
 
 }  // namespace korva::reporting

@@ -307,6 +307,8 @@ void buildDetailBlock(Band& summary, const SubReport& longTerm, int number, Pipe
     report.summary().setHeight(0);
 
     Group& group = report.addGroup(QStringLiteral("DESCRICAO_FILTRO"));
+    // A page that continues the list starts with its heading and column titles again.
+    group.setReprintOnNewPage(true);
     Band& header = group.header();
     header.setHeight(10.3);
     header.add<DBText>(QStringLiteral("ppDBDescricaoFiltro") + n, QStringLiteral("DESCRICAO_FILTRO"), Place::at(2.4, 0.3),

@@ -633,6 +633,15 @@ TEST_F(ResultadoFinanceiroLayoutTest, EveryPageRepeatsHeaderAndFooterWithUserDat
         ASSERT_NE(it, numbers.end());
         EXPECT_EQ(asText(*it).text, pageNumber);
         EXPECT_NEAR(left(asText(*it)), kMargin + 194.5, kTolerance);
+        // Every page of the list says what it lists and what its columns are.
+        for (const char* element : {"ppDBDescricaoFiltro1", "ppLblDataEmissao", "ppLblRazaoSocial", "ppLblValor"}) {
+            const auto shown = out.byElement(u(element));
+            EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [&](const Item& i) { return i.page == page; }), 1) << element;
+        }
+        if (page > 1) {
+            const auto headings = out.byElement("ppDBDescricaoFiltro1");
+            EXPECT_NEAR(asText(headings[size_t(page - 1)]).box.top(), kSummaryTop + 0.3, kTolerance);
+        }
     }
     // The list runs on without losing a row, its total on the last page.
     EXPECT_EQ(out.byElement("ppDBValor").size(), 120u);
