@@ -58,8 +58,10 @@ HostConnection HostConnection::openSession(const QString& path, const QString& r
     // Objects stored in the file must not call our functions behind the session's back.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(db, 5000);
-    // The report reads most of the file; keep it in memory rather than re-read it page by page.
-    exec(db, QStringLiteral("PRAGMA cache_size = -65536; PRAGMA mmap_size = 1073741824;"));
+    // The report reads most of the file: a larger page cache than the default, but no
+    // memory map, whose touched pages would all count to the process (600 MB for a
+    // 600 MB file) for no gain in time; the system's file cache serves the reads.
+    exec(db, QStringLiteral("PRAGMA cache_size = -65536; PRAGMA mmap_size = 0;"));
     if (!Schema::isHostDatabase(db))
         throw DatabaseError(QStringLiteral("'%1' is not a korva host database").arg(path));
     if (password && !checkLogin(db, user, *password)) throw DatabaseError(kLogonDenied);
