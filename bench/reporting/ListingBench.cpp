@@ -1,7 +1,9 @@
 // Renders a long columnar listing to PDF through the report engine and compares it
-// with a bare QPdfWriter loop that draws the same strings at the same places.
-// Prints pages per second, the ratio engine/bare (target <= 1.5) and the peak
-// resident memory of the engine run (target < 300 MB).
+// with a bare QPdfWriter loop that draws the same strings at the same places. The
+// listing runs twice through the engine: as the main report's detail lines, and as
+// a sub-report in the summary band whose heading repeats on every page (as the
+// report's detail blocks print). Prints pages per second, the ratio engine/bare of
+// each (target <= 1.5) and the peak resident memory (target < 300 MB).
 
 #include "bench/common/ThreadCpuTime.h"
 #include "platform/app/FormatSettings.h"
@@ -11,6 +13,7 @@
 #include "platform/reporting/PdfDevice.h"
 #include "platform/reporting/Pipeline.h"
 #include "platform/reporting/Report.h"
+#include "platform/reporting/SubReport.h"
 #include "platform/reporting/SystemVariable.h"
 
 #include <QApplication>
@@ -49,8 +52,10 @@ const Column kColumns[] = {
 };
 
 // The record of row `i`, made on the fly so neither side pays for storing it.
+constexpr int kGroupColumn = 5;  // the same for every row: the sub-report's one group
 QVariant cell(int row, int column) {
     switch (column) {
+    case kGroupColumn: return QStringLiteral("Títulos a Receber");
     case 0: return 1000 + row;
     case 1: return QStringLiteral("Cliente número %1 Comércio e Indústria Ltda").arg(row);
     case 2: return 45000.0 + row % 365;
@@ -66,13 +71,16 @@ public:
     void next() override { ++row_; }
     bool eof() const override { return row_ >= rows_; }
     QVariant value(const QString& field) const override { return cell(row_, indexOf(field)); }
-    FieldType fieldType(const QString& field) const override { return kColumns[indexOf(field)].type; }
+    FieldType fieldType(const QString& field) const override {
+        const int i = indexOf(field);
+        return i == kGroupColumn ? FieldType::Text : kColumns[i].type;
+    }
 
 private:
     static int indexOf(const QString& field) {
         for (int i = 0; i < 5; ++i)
             if (field == QLatin1String(kColumns[i].field)) return i;
-        return 0;
+        return kGroupColumn;
     }
     int rows_;
     int row_ = 0;
@@ -89,6 +97,38 @@ void define(Report& report, Pipeline& pipeline) {
         header.add<Label>(c.field, QString::fromUtf8(c.caption), Place::box(c.left, 10, c.width, 4, c.align), reportFont(8, Bold));
     header.add<Line>("rule", Line::horizontal(0, 15, 190), 0.75);
     Band& detail = report.detail();
+    detail.setHeight(kDetail);
+    for (const Column& c : kColumns)
+        detail.add<DBText>(c.field, c.field, Place::box(c.left, 0, c.width, kDetail, c.align), reportFont(8), c.mask);
+    Band& footer = report.footer();
+    footer.setHeight(kFooter);
+    footer.add<Line>("footRule", Line::horizontal(0, 0, 190), 0.75);
+    footer.add<Label>("pageCaption", QStringLiteral("Página:"), Place::at(165, 1.5), reportFont(8, Bold));
+    footer.add<SystemVariable>("page", SystemVariable::PageNumber, Place::at(180, 1.5), reportFont(8, Bold));
+}
+
+// The same listing as a sub-report in the summary band: the page header keeps the
+// title, the column titles move to the heading of the sub-report's group, repeated
+// on every page, so a page holds the same lines as the main-body listing.
+void defineSubReport(Report& report, Pipeline& pipeline) {
+    report.setMargins(QMarginsF(kMargin, kMargin, kMargin, kMargin));
+    report.setDocumentName(QStringLiteral("Listagem"));
+    Band& header = report.header();
+    header.setHeight(9);
+    header.add<Label>("title", QStringLiteral("Listagem de Títulos"), Place::rightTo(190, 1), reportFont(14, Bold));
+    Band& summary = report.summary();
+    summary.setGrowsWithContent(true);
+    auto& block = summary.add<SubReport>("listing", 0, 0, 190);
+    Report& list = block.report();
+    list.setPipeline(&pipeline);
+    Group& group = list.addGroup("GRUPO");
+    group.setReprintOnNewPage(true);
+    Band& heading = group.header();
+    heading.setHeight(kHeader - 9);
+    for (const Column& c : kColumns)
+        heading.add<Label>(c.field, QString::fromUtf8(c.caption), Place::box(c.left, 1, c.width, 4, c.align), reportFont(8, Bold));
+    heading.add<Line>("rule", Line::horizontal(0, 6, 190), 0.75);
+    Band& detail = list.detail();
     detail.setHeight(kDetail);
     for (const Column& c : kColumns)
         detail.add<DBText>(c.field, c.field, Place::box(c.left, 0, c.width, kDetail, c.align), reportFont(8), c.mask);
@@ -220,6 +260,26 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The same rows through a sub-report whose heading repeats on every page.
+    double subCpu = 0, subWall = 0;
+    int subPages = 0;
+    const QString subPath = QDir(out).filePath(QStringLiteral("korva_listing_subreport.pdf"));
+    {
+        ListingPipeline pipeline(pages * kRowsPerPage);
+        Report report;
+        defineSubReport(report, pipeline);
+        Discard discard;
+        report.printTo(discard);
+        subPages = discard.pages;
+        timer.start();
+        const double cpu = korva::bench::threadCpuSeconds();
+        PdfDevice pdf(subPath);
+        report.printTo(pdf);
+        subCpu = korva::bench::threadCpuSeconds() - cpu;
+        subWall = timer.nsecsElapsed() / 1e9;
+    }
+    const long subPeak = peakKb();
+
     timer.start();
     double bareCpu = korva::bench::threadCpuSeconds();
     bare(barePath, pages);
@@ -232,7 +292,12 @@ int main(int argc, char** argv) {
     std::printf("bare:    %.2f s CPU (%.2f s wall)  %.0f pages/s CPU  (%lld KB PDF)\n", bareCpu, bareWall, pages / bareCpu,
                 QFile(barePath).size() / 1024);
     std::printf("ratio engine/bare: %.2f CPU, %.2f wall (target <= 1.5)\n", engineCpu / bareCpu, engineWall / bareWall);
+    std::printf("sub-report: %d pages, %.2f s CPU (%.2f s wall)  %.0f pages/s CPU  (%lld KB PDF)\n", subPages, subCpu, subWall,
+                subPages / subCpu, QFile(subPath).size() / 1024);
+    std::printf("ratio sub-report/bare per page: %.2f CPU (target <= 1.5)\n", (subCpu / subPages) / (bareCpu / pages));
     std::printf("peak memory: %.1f MB (before the run %.1f MB; target < 300 MB)\n", enginePeak / 1024.0, before / 1024.0);
+    std::printf("peak memory after the sub-report: %.1f MB (target < 300 MB)\n", subPeak / 1024.0);
+    QFile::remove(subPath);
     QFile::remove(enginePath);
     QFile::remove(barePath);
     return 0;
