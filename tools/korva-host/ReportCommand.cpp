@@ -11,15 +11,17 @@ namespace korva::host {
 
 QString ReportCommand::usage() const {
     return QStringLiteral(
-        "report FILE --out PATH [--user U] [--company N] [--date YYYY-MM-DD] [--long-term DAYS] [--no-payables]\n"
+        "report FILE --out PATH [--format pdf|json] [--user U] [--company N] [--date YYYY-MM-DD] [--long-term DAYS] [--no-payables]\n"
         "           [--no-receivables] [--valuation 0|1|2|3] [--price-table NUMERO_TABELA] [--no-materials] [--classes XYZ]\n"
         "           [--analytic GROUP_INDEX] [--order K] [--zero-stock]");
 }
 
 QString ReportCommand::summary() const {
     return QStringLiteral(
-        "write the financial result report of FILE to PATH (PDF when it ends in .pdf, JSON when it ends in .json);\n"
-        "    the options are the window's, with its defaults; a refused request exits with status 2");
+        "write the financial result report of FILE to PATH (PDF when it ends in .pdf, JSON when it ends in .json,\n"
+        "    or as --format says; '-' is standard output); an existing regular file is replaced only once the new one\n"
+        "    is complete, a device or FIFO is written to, never replaced; the options are the window's, with its\n"
+        "    defaults; a refused request exits with status 2");
 }
 
 int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -42,6 +44,7 @@ int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& e
                 return n;
             };
             if (a == QLatin1String("--out")) output = value();
+            else if (a == QLatin1String("--format")) request.insert("formato", value());
             else if (a == QLatin1String("--date")) request.insert("data", value());
             else if (a == QLatin1String("--long-term")) request.insert("longoPrazo", number());
             else if (a == QLatin1String("--no-payables")) request.insert("contasPagar", false);
@@ -69,7 +72,8 @@ int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& e
             err << "korva-host: " << message << "\n";
             return status;
         }
-        out << "korva-host: report written to " << output << "\n";
+        // Standard output carries the report itself.
+        if (output != QLatin1String("-")) out << "korva-host: report written to " << output << "\n";
         return 0;
     } catch (const std::exception& e) {
         err << "korva-host: " << app::messageOf(e) << "\n";
