@@ -30,6 +30,19 @@ bool checkLogin(sqlite3* db, const QString& user, const QString& password) {
     return found && ok;
 }
 
+// Waits for another session's write to end, however long a report or a script
+// keeps it, rather than failing after a fixed few seconds.
+int waitWhileBusy(void*, int attempt) {
+    static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int kSteps = int(sizeof kDelaysMs / sizeof kDelaysMs[0]);
+    long long waited = 0;
+    for (int i = 0; i < attempt && i < kSteps; ++i) waited += kDelaysMs[i];
+    if (attempt > kSteps) waited += (attempt - kSteps) * 100LL;
+    if (waited >= HostConnection::kBusyWaitMs) return 0;
+    sqlite3_sleep(kDelaysMs[attempt < kSteps ? attempt : kSteps - 1]);
+    return 1;
+}
+
 }  // namespace
 
 QString HostConnection::normalizeUser(const QString& user) { return user.trimmed().toUpper(); }
@@ -57,7 +70,7 @@ HostConnection HostConnection::openSession(const QString& path, const QString& r
                                 .arg(path, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory")));
     // Objects stored in the file must not call our functions behind the session's back.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_handler(db, waitWhileBusy, nullptr);
     // The report reads most of the file; keep it in memory rather than re-read it page by page.
     exec(db, QStringLiteral("PRAGMA cache_size = -65536; PRAGMA mmap_size = 1073741824;"));
     if (!Schema::isHostDatabase(db))
