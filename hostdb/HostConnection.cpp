@@ -66,8 +66,7 @@ HostConnection HostConnection::openSession(const QString& path, const QString& r
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     HostConnection conn(db, user);
     if (rc != SQLITE_OK)
-        throw DatabaseError(QStringLiteral("cannot open host database '%1': %2")
-                                .arg(path, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory")));
+        throw DatabaseError(QStringLiteral("cannot open host database '%1': %2").arg(path, errorText(db)));
     // Objects stored in the file must not call our functions behind the session's back.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_handler(db, waitWhileBusy, nullptr);
@@ -80,7 +79,7 @@ HostConnection HostConnection::openSession(const QString& path, const QString& r
     HostFunctions::install(db, user);
     // Oracle's own functions (NVL, DECODE, ...) belong to the server as well.
     if (korva::data::DialectFunctions::install(db) != SQLITE_OK)
-        throw DatabaseError(QStringLiteral("cannot install the SQL functions: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        throw DatabaseError(QStringLiteral("cannot install the SQL functions: %1").arg(errorText(db)));
     return conn;
 }
 

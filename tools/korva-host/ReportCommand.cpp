@@ -5,9 +5,25 @@
 #include "tools/korva-host/LibraryHost.h"
 
 #include <QJsonDocument>
+#include <QFile>
 #include <QJsonObject>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace korva::host {
+
+namespace {
+
+// "-", or a name of the file standard output is (/dev/stdout, /proc/self/fd/1, ...).
+bool isStandardOutput(const QString& path) {
+    if (path == QLatin1String("-")) return true;
+    struct stat target {}, stdoutStatus {};
+    return ::stat(QFile::encodeName(path).constData(), &target) == 0 && ::fstat(STDOUT_FILENO, &stdoutStatus) == 0 &&
+           target.st_dev == stdoutStatus.st_dev && target.st_ino == stdoutStatus.st_ino;
+}
+
+}  // namespace
 
 QString ReportCommand::usage() const {
     return QStringLiteral(
@@ -72,8 +88,8 @@ int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& e
             err << "korva-host: " << message << "\n";
             return status;
         }
-        // Standard output carries the report itself.
-        if (output != QLatin1String("-")) out << "korva-host: report written to " << output << "\n";
+        // When standard output carries the report itself, nothing else may follow it there.
+        if (!isStandardOutput(output)) out << "korva-host: report written to " << output << "\n";
         return 0;
     } catch (const std::exception& e) {
         err << "korva-host: " << app::messageOf(e) << "\n";

@@ -192,6 +192,10 @@ TEST_F(ReportCommandTest, SpecialOutputsAreWrittenToAndNeverReplaced) {
     const Outcome pdf = report(QStringLiteral("-"), {"--format", "pdf"});
     ASSERT_EQ(pdf.status, 0) << pdf.err.toStdString();
     EXPECT_TRUE(pdf.out.startsWith(QStringLiteral("%PDF")));
+    const Outcome streamed = report(QStringLiteral("/dev/stdout"), {"--format", "pdf"});  // a pipe here
+    ASSERT_EQ(streamed.status, 0) << streamed.err.toStdString();
+    EXPECT_TRUE(streamed.out.startsWith(QStringLiteral("%PDF")));
+    EXPECT_TRUE(streamed.out.trimmed().endsWith(QStringLiteral("%%EOF"))) << "nothing after the report";
 
     const Outcome null = report(QStringLiteral("/dev/null"), {"--format", "pdf"});
     EXPECT_EQ(null.status, 0) << null.err.toStdString();
