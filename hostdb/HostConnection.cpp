@@ -30,6 +30,19 @@ bool checkLogin(sqlite3* db, const QString& user, const QString& password) {
     return found && ok;
 }
 
+// Waits for another session's write to end, however long a report or a script
+// keeps it, rather than failing after a fixed few seconds.
+int waitWhileBusy(void*, int attempt) {
+    static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int kSteps = int(sizeof kDelaysMs / sizeof kDelaysMs[0]);
+    long long waited = 0;
+    for (int i = 0; i < attempt && i < kSteps; ++i) waited += kDelaysMs[i];
+    if (attempt > kSteps) waited += (attempt - kSteps) * 100LL;
+    if (waited >= HostConnection::kBusyWaitMs) return 0;
+    sqlite3_sleep(kDelaysMs[attempt < kSteps ? attempt : kSteps - 1]);
+    return 1;
+}
+
 }  // namespace
 
 QString HostConnection::normalizeUser(const QString& user) { return user.trimmed().toUpper(); }
@@ -53,11 +66,10 @@ HostConnection HostConnection::openSession(const QString& path, const QString& r
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     HostConnection conn(db, user);
     if (rc != SQLITE_OK)
-        throw DatabaseError(QStringLiteral("cannot open host database '%1': %2")
-                                .arg(path, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory")));
+        throw DatabaseError(QStringLiteral("cannot open host database '%1': %2").arg(path, errorText(db)));
     // Objects stored in the file must not call our functions behind the session's back.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_handler(db, waitWhileBusy, nullptr);
     // The report reads most of the file: a larger page cache than the default, but no
     // memory map, whose touched pages would all count to the process (600 MB for a
     // 600 MB file) for no gain in time; the system's file cache serves the reads.
@@ -69,7 +81,7 @@ HostConnection HostConnection::openSession(const QString& path, const QString& r
     HostFunctions::install(db, user);
     // Oracle's own functions (NVL, DECODE, ...) belong to the server as well.
     if (korva::data::DialectFunctions::install(db) != SQLITE_OK)
-        throw DatabaseError(QStringLiteral("cannot install the SQL functions: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        throw DatabaseError(QStringLiteral("cannot install the SQL functions: %1").arg(errorText(db)));
     return conn;
 }
 

@@ -17,6 +17,10 @@ public:
     // holds the user with that password.
     static HostConnection openWithLogin(const QString& path, const QString& user, const QString& password);
 
+    // How long a statement waits for another session's write lock before it
+    // fails with ORA-00054: ten minutes, longer than any report or script takes.
+    static constexpr long long kBusyWaitMs = 10 * 60 * 1000;
+
     // Oracle user names are case-insensitive; sessions use the upper-case form.
     static QString normalizeUser(const QString& user);
 

@@ -6,6 +6,7 @@
 #include "platform/app/DatabaseError.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/ExactSum.h"
+#include "platform/data/OracleFormat.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -226,19 +227,24 @@ public:
         switch (sqlite3_value_type(argv_[i])) {
         case SQLITE_NULL: return std::nullopt;
         case SQLITE_INTEGER: return double(sqlite3_value_int64(argv_[i]));
-        case SQLITE_FLOAT: return sqlite3_value_double(argv_[i]);
-        case SQLITE_TEXT: {
-            bool ok = false;
-            const double v = text(i).trimmed().toDouble(&ok);
-            if (ok) return v;
-            break;
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_value_double(argv_[i]);
+            if (!std::isfinite(v)) throw DatabaseError(QStringLiteral("ORA-01426: numeric overflow"));
+            return v;
         }
+        case SQLITE_TEXT:
+            // Oracle's own reading: no "nan", no "inf", nothing out of range.
+            if (const std::optional<double> v = korva::data::OracleFormat::parseNumber(text(i))) return v;
+            break;
         default: break;
         }
         throw DatabaseError(QString::fromLatin1(error));
     }
+    // A DATE argument: a day count within Oracle's years 1 to 9999.
     std::optional<double> date(int i) const {
-        return number(i, "ORA-01861: literal does not match format string");
+        const std::optional<double> d = number(i, "ORA-01861: literal does not match format string");
+        if (d) korva::data::OracleFormat::checkedDate(*d);
+        return d;
     }
     QString text(int i) const {
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv_[i]));
@@ -525,7 +531,7 @@ const Function kFunctions[] = {
      [](State& s, Call& c) {
          if (!s.empresa) return c.null();
          const double v = *s.empresa;
-         if (v == double(std::int64_t(v))) return c.result(std::int64_t(v));
+         if (std::fabs(v) < 9.0e15 && v == std::trunc(v)) return c.result(std::int64_t(v));
          c.result(v);
      }},
     {"KORVA.SET_NLS_PARAMETERS", 0,

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hostdb {
@@ -28,16 +30,31 @@ namespace {
 // The temporary file and its connection; removed unless committed.
 class Scratch {
 public:
-    explicit Scratch(const QString& target) {
+    Scratch(const QString& target, const QString& group) {
         const QFileInfo info(target);
         const QString dir = info.absolutePath();
         if (!QFileInfo(dir).isDir()) throw Exception(QStringLiteral("folder '%1' does not exist").arg(dir));
+        gid_t gid = gid_t(-1);
+        if (!group.isEmpty()) {
+            const struct group* g = ::getgrnam(group.toLocal8Bit().constData());
+            if (!g) throw Exception(QStringLiteral("there is no group '%1'").arg(group));
+            gid = g->gr_gid;
+        }
         for (int attempt = 0; attempt < 10 && path_.isEmpty(); ++attempt) {
             const QString candidate = QStringLiteral("%1/.%2.tmp-%3")
                                           .arg(dir, info.fileName())
                                           .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-            QFile f(candidate);
-            if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) path_ = candidate;
+            // The file holds password hashes: its owner only, or its group reading too.
+            const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) continue;
+            path_ = candidate;
+            const bool ok = group.isEmpty() || (::fchown(fd, uid_t(-1), gid) == 0 && ::fchmod(fd, 0640) == 0);
+            const int error = errno;
+            ::close(fd);
+            if (!ok) {
+                discard();
+                throw Exception(QStringLiteral("cannot give the file to group '%1': %2").arg(group, QString::fromLocal8Bit(std::strerror(error))));
+            }
         }
         if (path_.isEmpty()) throw Exception(QStringLiteral("cannot create a file in '%1'").arg(dir));
         if (sqlite3_open_v2(path_.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -99,7 +116,7 @@ void InitDb::create(const QString& path, const Options& options) {
         throw Exception(QStringLiteral("the demo users' password must not be empty"));
     if (options.scale < 1) throw Exception(QStringLiteral("the scale must be a whole number of at least 1"));
 
-    Scratch scratch(path);
+    Scratch scratch(path, options.group);
     sqlite3* db = scratch.db();
     // A scratch file that is discarded on failure needs no journal.
     exec(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -262144;"

@@ -8,7 +8,9 @@ namespace hostdb {
 // Creates a host database file: every object of the schema, the role with its
 // password, and optionally the demonstration data. The file is built under a
 // temporary name beside the target and renamed into place only when complete;
-// an existing target is refused and left untouched.
+// an existing target is refused and left untouched. The file (and the journal
+// files SQLite makes beside it, which take its permissions) is readable by its
+// owner only, or also by one group.
 class InitDb {
 public:
     static constexpr const char* kRole = "KORVA_USER";
@@ -19,6 +21,7 @@ public:
         std::uint64_t seed = 1;
         QString rolePassword;  // required
         QString userPassword;  // required with demo
+        QString group;         // the file readable by this group too (0640); empty: its owner only (0600)
     };
 
     // Throws korva::app::Exception with a clear message on failure.

@@ -1,6 +1,7 @@
 #include "hostdb/Statement.h"
 
 #include "platform/app/DatabaseError.h"
+#include "platform/data/ErrorMapping.h"
 
 #include <sqlite3.h>
 
@@ -114,15 +115,8 @@ void exec(sqlite3* db, const QString& sql) {
     }
 }
 
-QString oracleText(const QString& m) {
-    if (m.startsWith(QLatin1String("ORA-"))) return m;
-    if (m.startsWith(QLatin1String("no such table")) || m.startsWith(QLatin1String("no such view")))
-        return QStringLiteral("ORA-00942: table or view does not exist (%1)").arg(m);
-    if (m.startsWith(QLatin1String("no such column: ")))
-        return QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(m.mid(16));
-    return m;
-}
+QString oracleText(const QString& m) { return korva::data::ErrorMapping::oracleMessage(m); }
 
-QString errorText(sqlite3* db) { return oracleText(QString::fromUtf8(sqlite3_errmsg(db))); }
+QString errorText(sqlite3* db) { return korva::data::ErrorMapping::lastError(db).message(); }
 
 }  // namespace hostdb

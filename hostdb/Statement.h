@@ -62,8 +62,8 @@ private:
 // Runs one or more statements without rows or parameters.
 void exec(sqlite3* db, const QString& sql);
 
-// SQLite's last error on db, in the wording Oracle users read ("ORA-00942: ...")
-// where one applies, otherwise SQLite's own text.
+// SQLite's last error on db, in the wording Oracle users read ("ORA-00942: ..."),
+// always with an ORA- code.
 QString errorText(sqlite3* db);
 QString oracleText(const QString& sqliteMessage);
 

@@ -4,16 +4,20 @@
 //     (target: ratio at most 1.15);
 //  2. the cost per call of a trivial application-defined function, and of the
 //     dialect's NVL;
-//  3. the cost of translating a report-sized statement the first time.
+//  3. the cost of translating a report-sized statement the first time;
+//  4. how translation time grows with the statement's length (target: linear).
 //
 // Usage: korva_data_bench [--rows N] [--runs R]
 
+#include "bench/common/ThreadCpuTime.h"
 #include "platform/data/ConnectionContext.h"
 #include "platform/data/Database.h"
 #include "platform/data/OracleDialect.h"
 #include "platform/data/Query.h"
 
 #include <sqlite3.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -162,6 +166,42 @@ int main(int argc, char** argv) {
     });
     std::printf("translation of a %lld-character statement: %.1f us (cached afterwards)\n", (long long)big.size(),
                 tTranslate / translations * 1e6);
+
+    // 4. Translation time grows with the statement's length, not faster: a long
+    //    || chain, a long ORDER BY and a deep CASE, at ten times the length.
+    std::printf("\ntranslation time per character, at n and 10n (target: ratio <= 2, linear)\n");
+    // Large blocks come from the heap again instead of fresh pages: the system's
+    // page faults would otherwise weigh on the larger statement only.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    const auto perCharacter = [](const QString& sql) {
+        // Best of three in this thread's CPU time: other work on the machine does not count.
+        const double t = korva::bench::bestThreadCpuSeconds(3, [&] { OracleDialect::translate(sql, [](const QString&) { return false; }); });
+        return t / double(sql.size());
+    };
+    const struct {
+        const char* name;
+        std::function<QString(int)> make;
+        int n;
+    } shapes[] = {
+        {"|| chain", [](int n) { QStringList t; for (int i = 0; i < n; ++i) t << QStringLiteral("'%1'").arg(i % 10);
+                                 return QStringLiteral("SELECT ") + t.join(QStringLiteral(" || ")) + QStringLiteral(" FROM DUAL"); }, 10000},
+        {"ORDER BY list", [](int n) { QStringList t; for (int i = 0; i < n; ++i) t << QStringLiteral("C%1 DESC").arg(i);
+                                      return QStringLiteral("SELECT 1 FROM T ORDER BY ") + t.join(QStringLiteral(", ")); }, 5000},
+        {"CASE 90 deep, repeated", [](int n) { QString c = QStringLiteral("1");
+                                               for (int d = 0; d < 90; ++d) c = QStringLiteral("CASE WHEN X = %1 THEN %2 ELSE 0 END").arg(d).arg(c);
+                                               QStringList t; for (int i = 0; i < n; ++i) t << c;
+                                               return QStringLiteral("SELECT ") + t.join(QStringLiteral(" + ")) + QStringLiteral(" FROM T"); }, 10},
+    };
+    bool linear = true;
+    for (const auto& shape : shapes) {
+        const QString small = shape.make(shape.n), large = shape.make(shape.n * 10);
+        const double a = perCharacter(small), b = perCharacter(large);
+        linear = linear && b / a <= 2.0;
+        std::printf("  %-24s %9lld chars %7.1f ns/char, %9lld chars %7.1f ns/char, ratio %.2f\n", shape.name,
+                    (long long)small.size(), a * 1e9, (long long)large.size(), b * 1e9, b / a);
+    }
+    std::printf("  %s\n", linear ? "met" : "MISSED");
 
     database.detachHandle();
     sqlite3_close(db);

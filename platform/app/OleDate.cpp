@@ -23,9 +23,18 @@ double OleDate::fromYmd(int year, int month, int day, int hour, int minute, int 
 
 double OleDate::truncDay(double days) { return std::trunc(days); }
 
-QDate OleDate::toDate(double days) { return kEpoch.addDays(qint64(std::trunc(days))); }
+namespace {
+// Far beyond any calendar in use; keeps the conversions to whole days defined.
+bool convertible(double days) { return std::isfinite(days) && std::fabs(days) < 1.0e9; }
+}  // namespace
+
+QDate OleDate::toDate(double days) {
+    if (!convertible(days)) return QDate();
+    return kEpoch.addDays(qint64(std::trunc(days)));
+}
 
 QDateTime OleDate::toDateTime(double days) {
+    if (!convertible(days)) return QDateTime();
     const double whole = std::trunc(days);
     qint64 ms = std::llround(std::fabs(days - whole) * double(kMsPerDay));
     QDate date = kEpoch.addDays(qint64(whole));

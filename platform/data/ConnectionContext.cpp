@@ -36,9 +36,9 @@ const QByteArray& markerName() {
 
 void markerFunction(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
 
-bool onlyTrivia(const char* tail) {
-    if (!tail || !*tail) return true;
-    for (const SqlToken& t : SqlTokenizer::tokenize(QString::fromUtf8(tail)))
+bool onlyTrivia(const char* tail, const char* end) {
+    if (!tail || tail >= end) return true;
+    for (const SqlToken& t : SqlTokenizer::tokenize(QString::fromUtf8(tail, end - tail)))
         if (!t.isTrivia()) return false;
     return true;
 }
@@ -136,6 +136,8 @@ sqlite3_stmt* ConnectionContext::acquire(const QByteArray& sql, bool cacheable) 
             return stmt;
         }
     }
+    // SQLite reads a statement only up to a NUL: the rest would go unseen.
+    if (sql.contains('\0')) throw app::DatabaseError(QStringLiteral("ORA-00911: invalid character"));
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     const unsigned flags = cacheable ? SQLITE_PREPARE_PERSISTENT : 0;
@@ -145,7 +147,7 @@ sqlite3_stmt* ConnectionContext::acquire(const QByteArray& sql, bool cacheable) 
         throw error;
     }
     if (!stmt) throw app::DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (empty statement)"));
-    if (!onlyTrivia(tail)) {
+    if (!onlyTrivia(tail, sql.constData() + sql.size())) {
         // SQLite would silently run only the first of several statements.
         sqlite3_finalize(stmt);
         throw app::DatabaseError(QStringLiteral("ORA-00911: invalid character"));

@@ -1,6 +1,7 @@
 #include "platform/data/Database.h"
 
 #include "platform/app/DatabaseError.h"
+#include "platform/app/OutputFile.h"
 #include "platform/data/ConnectionContext.h"
 #include "platform/data/Query.h"
 
@@ -8,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace korva::data {
 namespace {
@@ -40,6 +42,14 @@ void Database::attachHandle(sqlite3* handle) {
     ConnectionContext::install(handle);  // throws before anything changes
     handle_ = handle;
     own_ = false;
+    protectFile();
+}
+
+void Database::protectFile() {
+    // No report or export may be written over the database the session works on.
+    const char* file = sqlite3_db_filename(handle_, "main");
+    protectedFile_ = file ? QString::fromUtf8(file) : QString();
+    app::OutputFile::protect(protectedFile_);
 }
 
 void Database::detachHandle() { close(); }
@@ -58,6 +68,7 @@ sqlite3* Database::connection() {
     }
     handle_ = opened;
     own_ = true;
+    protectFile();
     if (afterConnect_) {
         try {
             afterConnect_(*this);
@@ -82,6 +93,7 @@ void Database::close() {
     const bool own = own_;
     handle_ = nullptr;
     own_ = false;
+    app::OutputFile::unprotect(std::exchange(protectedFile_, QString()));
     // Nothing of ours stays on the connection: cached statements would keep it
     // from closing, and on the host's connection our functions would outlive us.
     ConnectionContext::uninstall(handle);

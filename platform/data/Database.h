@@ -57,12 +57,14 @@ public:
 
 private:
     friend class Query;
+    void protectFile();
     void registerDataSet(Query* query);
     void unregisterDataSet(Query* query);
 
     QString name_;
     sqlite3* handle_ = nullptr;
     bool own_ = false;
+    QString protectedFile_;  // the connection's file, kept from being written over
     QStringList params_;
     Connector connector_;
     AfterConnect afterConnect_;

@@ -102,8 +102,13 @@ QString qtextOf(sqlite3_value* v) { return QString::fromStdString(textOf(v)); }
 double numberOf(sqlite3_context* ctx, sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
         return sqlite3_value_double(v);
+    case SQLITE_FLOAT: {
+        // SQLite's arithmetic overflows to infinity; Oracle's NUMBER refuses.
+        const double d = sqlite3_value_double(v);
+        if (!std::isfinite(d)) fail(ctx, "ORA-01426: numeric overflow");
+        return d;
+    }
     case SQLITE_TEXT: {
         const std::optional<double> d = OracleFormat::parseNumber(QString::fromStdString(textOf(v)));
         if (!d) fail(ctx, "ORA-01722: invalid number");
@@ -328,6 +333,23 @@ void fnConcat(sqlite3_context* ctx, int argc, Args argv) {
     });
 }
 
+// Every divisor passes through here: Oracle refuses a division by zero where
+// SQLite would give NULL. Anything else comes back unchanged.
+void fnDivisor(sqlite3_context* ctx, int, Args argv) {
+    guarded(ctx, [&] {
+        sqlite3_value* v = argv[0];
+        bool zero = false;
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: zero = sqlite3_value_int64(v) == 0; break;
+        case SQLITE_FLOAT: zero = sqlite3_value_double(v) == 0; break;
+        case SQLITE_TEXT: zero = !nullish(v) && numberOf(ctx, v) == 0; break;
+        default: break;
+        }
+        if (zero) fail(ctx, "ORA-01476: divisor is equal to zero");
+        sqlite3_result_value(ctx, v);
+    });
+}
+
 // MOD keeps the dividend's sign and gives the dividend back for a zero divisor.
 void fnMod(sqlite3_context* ctx, int, Args argv) {
     guarded(ctx, [&] {
@@ -362,32 +384,39 @@ SumState* sumState(sqlite3_context* ctx, bool create) {
 }
 
 void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    SumState* s = sumState(ctx, true);
-    if (!s) return sqlite3_result_error_nomem(ctx);
-    sqlite3_value* v = argv[0];
-    int type = sqlite3_value_numeric_type(v);
-    if (type == SQLITE_NULL) return;
-    s->any = true;
-    if (type == SQLITE_INTEGER && s->allInteger) {
-        const std::int64_t i = sqlite3_value_int64(v);
-        if (!__builtin_add_overflow(s->integer, i, &s->integer)) {
+    guarded(ctx, [&] {
+        SumState* s = sumState(ctx, true);
+        if (!s) return sqlite3_result_error_nomem(ctx);
+        sqlite3_value* v = argv[0];
+        int type = sqlite3_value_numeric_type(v);
+        if (type == SQLITE_NULL) return;
+        s->any = true;
+        if (type == SQLITE_INTEGER && s->allInteger) {
+            const std::int64_t i = sqlite3_value_int64(v);
+            if (!__builtin_add_overflow(s->integer, i, &s->integer)) {
+                s->sum.add(double(i));
+                return;
+            }
+            s->allInteger = false;
             s->sum.add(double(i));
             return;
         }
-        s->allInteger = false;
-        s->sum.add(double(i));
-        return;
-    }
-    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) type = SQLITE_FLOAT;  // text that is no number counts as 0, as in SQLite
-    s->allInteger = s->allInteger && type == SQLITE_INTEGER;
-    s->sum.add(sqlite3_value_double(v));
+        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) type = SQLITE_FLOAT;  // text that is no number counts as 0, as in SQLite
+        s->allInteger = s->allInteger && type == SQLITE_INTEGER;
+        s->sum.add(sqlite3_value_double(v));
+    });
 }
 
 void sumFinal(sqlite3_context* ctx) {
     SumState* s = sumState(ctx, false);
-    if (!s || !s->any) sqlite3_result_null(ctx);
-    else if (s->allInteger) sqlite3_result_int64(ctx, s->integer);
-    else sqlite3_result_double(ctx, s->sum.value());
+    guarded(ctx, [&] {
+        if (!s || !s->any) return sqlite3_result_null(ctx);
+        if (s->allInteger) return sqlite3_result_int64(ctx, s->integer);
+        const double total = s->sum.value();
+        // Oracle's NUMBER ends below 10^126.
+        if (!std::isfinite(total) || std::fabs(total) >= 1e126) fail(ctx, "ORA-01426: numeric overflow");
+        sqlite3_result_double(ctx, total);
+    });
     delete s;
 }
 
@@ -421,6 +450,7 @@ const Registration kFunctions[] = {
     {"MOD", 2, fnMod},
     {"CONCAT", 2, fnConcat},
     {OracleDialect::kConcatFunction, -1, fnConcat},
+    {OracleDialect::kDivisorFunction, 1, fnDivisor},
     {"ORA_DIALECT_FUNCTIONS", 0, fnSentinel},
 };
 

@@ -6,14 +6,19 @@
 namespace korva::data {
 
 double ExactSum::value() const {
-    if (!fast_) return slow_.toDouble();
-    // Both operands are exact, so the division rounds once: the nearest double.
-    if (units_ >= -kExactLimit && units_ <= kExactLimit) return double(units_) / kScale;
-    return asDecimal().toDouble();
+    switch (mode_) {
+    case Mode::Units:
+        // Both operands are exact, so the division rounds once: the nearest double.
+        if (units_ >= -kExactLimit && units_ <= kExactLimit) return double(units_) / kScale;
+        return asDecimal().toDouble();
+    case Mode::Decimal: return slow_.toDouble();
+    case Mode::Double: break;
+    }
+    return plain_;
 }
 
 void ExactSum::accumulate(double v, int sign) {
-    if (fast_) {
+    if (mode_ == Mode::Units) {
         // v is exactly r/10^4 as Oracle reads it (15 significant digits) when
         // r/10^4 rounds back to v and r has at most 15 digits.
         const double r = std::nearbyint(v * kScale);
@@ -23,11 +28,22 @@ void ExactSum::accumulate(double v, int sign) {
             return;
         }
         slow_ = asDecimal();
-        fast_ = false;
+        approximate_ = double(units_) / kScale;
+        mode_ = Mode::Decimal;
     }
-    const Decimal d = Decimal::fromDouble(v);
-    if (sign > 0) slow_ += d;
-    else slow_ -= d;
+    if (mode_ == Mode::Decimal) {
+        const double next = approximate_ + sign * v;
+        if (std::isfinite(v) && std::fabs(v) < kDecimalLimit && std::fabs(next) < kDecimalLimit) {
+            const Decimal d = Decimal::fromDouble(v);
+            if (sign > 0) slow_ += d;
+            else slow_ -= d;
+            approximate_ = next;
+            return;
+        }
+        plain_ = slow_.toDouble();
+        mode_ = Mode::Double;
+    }
+    plain_ += sign * v;
 }
 
 Decimal ExactSum::asDecimal() const {

@@ -1,5 +1,6 @@
 #include "platform/data/Field.h"
 
+#include "platform/app/DatabaseError.h"
 #include "platform/app/Exception.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/OracleFormat.h"
@@ -25,6 +26,18 @@ Field::Kind kindOfStorage(int storage, Field::Kind fallback) {
     case SQLITE_BLOB: return Field::Blob;
     default: return fallback;
     }
+}
+
+// SQLite's arithmetic overflows to infinity; Oracle's NUMBER refuses.
+double finite(double value) {
+    if (!std::isfinite(value)) throw app::DatabaseError(QStringLiteral("ORA-01426: numeric overflow"));
+    return value;
+}
+
+qint64 wholeNumber(double value) {
+    const double rounded = std::nearbyint(finite(value));  // banker's, as Delphi's Round
+    if (rounded < -9.2e18 || rounded > 9.2e18) throw app::DatabaseError(QStringLiteral("ORA-01426: numeric overflow"));
+    return qint64(rounded);
 }
 
 double numberFromText(const QString& text) {
@@ -63,7 +76,7 @@ QString Field::asString() const {
         return QString::number(sqlite3_column_int64(stmt, index_));
     case SQLITE_FLOAT:
         if (kind() == Date) return formatValue(sqlite3_column_double(stmt, index_), Date);
-        return numberText(sqlite3_column_double(stmt, index_));
+        return numberText(finite(sqlite3_column_double(stmt, index_)));
     case SQLITE_TEXT:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, index_)), sqlite3_column_bytes(stmt, index_));
     default:
@@ -75,8 +88,8 @@ double Field::asFloat() const {
     sqlite3_stmt* stmt = row();
     switch (storage()) {
     case SQLITE_NULL: return 0;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt, index_);
+    case SQLITE_INTEGER: return sqlite3_column_double(stmt, index_);
+    case SQLITE_FLOAT: return finite(sqlite3_column_double(stmt, index_));
     default: return numberFromText(asString());
     }
 }
@@ -86,8 +99,8 @@ qint64 Field::asLargeInt() const {
     switch (storage()) {
     case SQLITE_NULL: return 0;
     case SQLITE_INTEGER: return sqlite3_column_int64(stmt, index_);
-    case SQLITE_FLOAT: return qint64(std::nearbyint(sqlite3_column_double(stmt, index_)));  // banker's, as Delphi's Round
-    default: return qint64(std::nearbyint(numberFromText(asString())));
+    case SQLITE_FLOAT: return wholeNumber(sqlite3_column_double(stmt, index_));
+    default: return wholeNumber(numberFromText(asString()));
     }
 }
 
@@ -98,7 +111,8 @@ double Field::asDateTime() const {
         const QString text = asString().trimmed();
         return OracleFormat::parseDate(text, text.size() > 10 ? QStringLiteral("YYYY-MM-DD HH24:MI:SS") : QStringLiteral("YYYY-MM-DD"));
     }
-    return asFloat();
+    if (isNull()) return 0;
+    return OracleFormat::checkedDate(asFloat());
 }
 
 QByteArray Field::asBytes() const {
@@ -142,7 +156,10 @@ QString Field::formatValue(const QVariant& value, Kind kind) {
     if (value.isNull()) return QString();
     switch (value.typeId()) {
     case QMetaType::Double:
-        if (kind == Date) return dateFormatter ? dateFormatter(value.toDouble()) : isoDate(value.toDouble());
+        if (kind == Date) {
+            const double date = OracleFormat::checkedDate(value.toDouble());
+            return dateFormatter ? dateFormatter(date) : isoDate(date);
+        }
         return numberText(value.toDouble());
     case QMetaType::LongLong:
         if (kind == Date) return formatValue(value.toDouble(), Date);

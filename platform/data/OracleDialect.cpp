@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <unordered_map>
+
 namespace korva::data {
 namespace {
 
@@ -52,6 +54,14 @@ Tokens slice(const Tokens& tokens, int from, int to) {
 
 // ---- tree of parenthesised groups --------------------------------------------
 
+// Statements nested deeper than this (parentheses and CASE together) are refused
+// before anything recurses over them; SQLite's own parser gives up near here too.
+constexpr int kMaxNesting = 100;
+
+[[noreturn]] void nestedTooDeep() {
+    unsupported(QStringLiteral("expressions nested deeper than %1 levels").arg(kMaxNesting));
+}
+
 struct Node {
     SqlToken token;  // a leaf, or the "(" of a group
     bool group = false;
@@ -66,6 +76,7 @@ Seq buildTree(const Tokens& tokens) {
     std::vector<Node> opens;
     for (const SqlToken& t : tokens) {
         if (t.isOp("(")) {
+            if (int(opens.size()) >= kMaxNesting) nestedTooDeep();
             Node g;
             g.group = true;
             g.token = t;
@@ -89,30 +100,25 @@ Seq buildTree(const Tokens& tokens) {
     return std::move(stack.front());
 }
 
-int nextSig(const Seq& seq, int i) {
-    while (i < int(seq.size()) && seq[i].trivia()) ++i;
-    return i;
-}
-
-int nextSigBack(const Seq& seq, int i) {
-    --i;
-    while (i > 0 && seq[i].trivia()) --i;
-    return i < 0 ? 0 : i;
-}
-
 bool leafOp(const Seq& seq, int i, const char* op) { return i < int(seq.size()) && !seq[i].group && seq[i].token.isOp(op); }
 bool leafWord(const Seq& seq, int i, const char* w) { return i < int(seq.size()) && !seq[i].group && seq[i].token.isWord(w); }
+
+int nextSig(const Seq& seq, int i, int to) {
+    while (i < to && seq[i].trivia()) ++i;
+    return i;
+}
 
 // ORDER BY items get Oracle's null placement: last when ascending, first when descending.
 void orderNullsLikeOracle(Seq& seq) {
     for (Node& n : seq)
         if (n.group) orderNullsLikeOracle(n.children);
-    for (int i = 0; i < int(seq.size()); ++i) {
+    const int n = int(seq.size());
+    std::vector<std::pair<int, bool>> additions;  // after which node, descending
+    for (int i = 0; i < n; ++i) {
         if (!leafWord(seq, i, "ORDER")) continue;
-        const int by = nextSig(seq, i + 1);
+        const int by = nextSig(seq, i + 1, n);
         if (!leafWord(seq, by, "BY")) continue;
         int itemStart = by + 1;
-        int j = itemStart;
         auto finish = [&](int end) {  // item is [itemStart, end)
             int last = -1;
             bool hasNulls = false;
@@ -121,131 +127,66 @@ void orderNullsLikeOracle(Seq& seq) {
                 last = k;
                 if (!seq[k].group && seq[k].token.isWord("NULLS")) hasNulls = true;
             }
-            if (last < 0 || hasNulls) return 0;
-            const bool desc = !seq[last].group && seq[last].token.isWord("DESC");
-            Node add;
-            add.token = make(SqlToken::Raw, desc ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
-            seq.insert(seq.begin() + last + 1, add);
-            return 1;
+            if (last >= 0 && !hasNulls) additions.emplace_back(last, !seq[last].group && seq[last].token.isWord("DESC"));
         };
-        for (;;) {
-            if (j >= int(seq.size())) {
+        int j = itemStart;
+        for (;; ++j) {
+            if (j >= n) {
                 finish(j);
                 break;
             }
-            const Node& n = seq[j];
-            if (!n.group && n.token.isOp(",")) {
-                j += finish(j) + 1;
-                itemStart = j;
+            const Node& node = seq[j];
+            if (!node.group && node.token.isOp(",")) {
+                finish(j);
+                itemStart = j + 1;
                 continue;
             }
-            if (!n.group && n.token.type == SqlToken::Word) {
+            if (!node.group && node.token.type == SqlToken::Word) {
                 static const QSet<QString> stop = {QStringLiteral("LIMIT"), QStringLiteral("OFFSET"), QStringLiteral("FETCH"),
                                                    QStringLiteral("FOR"), QStringLiteral("UNION"), QStringLiteral("INTERSECT"),
                                                    QStringLiteral("EXCEPT"), QStringLiteral("MINUS")};
-                if (stop.contains(n.token.text.toUpper())) {
+                if (stop.contains(node.token.text.toUpper())) {
                     finish(j);
                     break;
                 }
             }
-            ++j;
         }
         i = j;
     }
-}
-
-// ---- || chains -------------------------------------------------------------------
-
-QString emitSeq(const Seq& seq);
-
-QString emitNode(const Node& n) {
-    if (!n.group) return n.token.text;
-    return n.token.text + emitSeq(n.children) + n.close.text;
-}
-
-int matchingEnd(const Seq& seq, int caseAt);
-
-// Emits nodes; the inside of a CASE ... END is an expression sequence of its own.
-QString emitRange(const Seq& seq, int from, int to) {
-    QString out;
-    for (int i = from; i < to; ++i) {
-        if (leafWord(seq, i, "CASE")) {
-            const int end = matchingEnd(seq, i);
-            if (end > i && end < to) {
-                out += seq[i].token.text + emitSeq(Seq(seq.begin() + i + 1, seq.begin() + end)) + seq[end].token.text;
-                i = end;
-                continue;
-            }
+    if (additions.empty()) return;
+    // One pass, so that a long ORDER BY costs no more than its length.
+    Seq out;
+    out.reserve(seq.size() + additions.size());
+    size_t next = 0;
+    for (int k = 0; k < n; ++k) {
+        out.push_back(std::move(seq[k]));
+        if (next < additions.size() && additions[next].first == k) {
+            Node add;
+            add.token = make(SqlToken::Raw, additions[next].second ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+            out.push_back(std::move(add));
+            ++next;
         }
-        out += emitNode(seq[i]);
     }
-    return out;
+    seq = std::move(out);
 }
 
-int matchingEnd(const Seq& seq, int caseAt) {
-    int depth = 0;
-    for (int k = caseAt; k < int(seq.size()); ++k) {
-        if (leafWord(seq, k, "CASE")) ++depth;
-        else if (leafWord(seq, k, "END") && --depth == 0) return k;
-    }
-    return -1;
+// ---- emitting: || chains and checked divisors ------------------------------------
+
+QString functionCall(const char* name, const QStringList& args) {
+    return QLatin1String(name) + u'(' + args.join(QStringLiteral(", ")) + u')';
 }
 
-// Operand parsing: returns the index past the operand, or -1.
-int parsePrimary(const Seq& seq, int i) {
-    if (i >= int(seq.size())) return -1;
-    const Node& n = seq[i];
-    if (n.group) return i + 1;
-    const SqlToken& t = n.token;
-    switch (t.type) {
-    case SqlToken::Number:
-    case SqlToken::String:
-    case SqlToken::Bind:
-    case SqlToken::Raw:
-        return i + 1;
-    case SqlToken::Word:
-        if (t.isWord("NULL")) return i + 1;
-        if (t.isWord("CASE")) {
-            const int end = matchingEnd(seq, i);
-            return end < 0 ? -1 : end + 1;
-        }
-        if (isKeyword(t)) return -1;
-        [[fallthrough]];
-    case SqlToken::Quoted: {
-        int end = i + 1;
-        for (;;) {
-            const int dot = nextSig(seq, end);
-            if (!leafOp(seq, dot, ".")) break;
-            const int part = nextSig(seq, dot + 1);
-            if (part >= int(seq.size()) || seq[part].group) break;
-            const SqlToken& p = seq[part].token;
-            if (p.type != SqlToken::Word && p.type != SqlToken::Quoted && !p.isOp("*")) break;
-            end = part + 1;
-        }
-        const int call = nextSig(seq, end);
-        if (call < int(seq.size()) && seq[call].group) end = call + 1;
-        return end;
+// One concatenation of any number of operands. SQLite takes at most 127
+// arguments, so long chains become a shallow tree of calls.
+QString concatCall(QStringList args) {
+    constexpr int kMaxArgs = 100;
+    while (args.size() > kMaxArgs) {
+        QStringList calls;
+        for (qsizetype k = 0; k < args.size(); k += kMaxArgs)
+            calls << functionCall(OracleDialect::kConcatFunction, args.mid(k, kMaxArgs));
+        args = std::move(calls);
     }
-    default:
-        return -1;
-    }
-}
-
-int parseUnary(const Seq& seq, int i) {
-    while (leafOp(seq, i, "+") || leafOp(seq, i, "-")) i = nextSig(seq, i + 1);
-    return parsePrimary(seq, i);
-}
-
-int parseTerm(const Seq& seq, int i) {
-    int end = parseUnary(seq, i);
-    while (end >= 0) {
-        const int op = nextSig(seq, end);
-        if (!leafOp(seq, op, "*") && !leafOp(seq, op, "/")) break;
-        const int next = parseUnary(seq, nextSig(seq, op + 1));
-        if (next < 0) break;
-        end = next;
-    }
-    return end;
+    return functionCall(OracleDialect::kConcatFunction, args);
 }
 
 struct Term {
@@ -253,73 +194,227 @@ struct Term {
     int from, to;
 };
 
-QString concatCall(const QStringList& args) {
-    constexpr int kMaxArgs = 100;  // SQLite allows at most 127 arguments
-    if (args.size() > kMaxArgs) {
-        QStringList head = args.mid(0, kMaxArgs);
-        QStringList rest{concatCall(head)};
-        rest += args.mid(kMaxArgs);
-        return concatCall(rest);
+// Writes the tree back as text. Every node is visited once; the parse helpers
+// work on a span [from, to) of one sequence, where each CASE already knows its END.
+class Emitter {
+public:
+    QString text(const Seq& seq) {
+        QString out;
+        emitSeq(seq, 0, int(seq.size()), out);
+        return out;
     }
-    return QLatin1String(OracleDialect::kConcatFunction) + u'(' + args.join(QStringLiteral(", ")) + u')';
-}
 
-QString emitSeq(const Seq& seq) {
-    QString out;
-    int i = 0;
-    const int n = int(seq.size());
-    while (i < n) {
-        if (seq[i].trivia()) {
-            out += emitNode(seq[i++]);
-            continue;
+private:
+    struct Span {
+        const Seq& seq;
+        const std::vector<int>& caseEnd;
+        int to;
+
+        int nextSig(int i) const { return korva::data::nextSig(seq, i, to); }
+        bool op(int i, const char* o) const { return i < to && leafOp(seq, i, o); }
+        bool word(int i, const char* w) const { return i < to && leafWord(seq, i, w); }
+        // The END of the CASE at caseAt inside the span, or -1.
+        int matchingEnd(int caseAt) const {
+            const int end = caseEnd[size_t(caseAt)];
+            return end < to ? end : -1;
         }
-        std::vector<Term> terms;
-        int end = parseTerm(seq, i);
-        if (end < 0) {
-            // A || whose left operand is not understood would run with SQLite's NULL rules.
-            if (leafOp(seq, i, "||")) unsupported(QStringLiteral("|| after ") + (i > 0 ? emitNode(seq[nextSigBack(seq, i)]).trimmed() : QString()));
-            out += emitNode(seq[i++]);
-            continue;
-        }
-        terms.push_back({QString(), i, end});
-        bool chain = false;
-        for (;;) {
-            const int op = nextSig(seq, end);
-            if (!leafOp(seq, op, "+") && !leafOp(seq, op, "-") && !leafOp(seq, op, "||")) break;
-            const int from = nextSig(seq, op + 1);
-            const int next = parseTerm(seq, from);
-            if (next < 0) break;
-            terms.push_back({seq[op].token.text, from, next});
-            chain = chain || seq[op].token.text == QLatin1String("||");
-            end = next;
-        }
-        if (!chain) {
-            out += emitRange(seq, i, end);
-            i = end;
-            continue;
-        }
-        // || has the precedence of + and -, left-associative.
-        QString acc = emitRange(seq, terms[0].from, terms[0].to);
-        QStringList pending;
-        for (size_t k = 1; k < terms.size(); ++k) {
-            const QString t = emitRange(seq, terms[k].from, terms[k].to);
-            if (terms[k].op == QLatin1String("||")) {
-                if (pending.isEmpty()) pending << acc;
-                pending << t;
-            } else {
-                if (!pending.isEmpty()) {
-                    acc = concatCall(pending);
-                    pending.clear();
-                }
-                acc += u' ' + terms[k].op + u' ' + t;
+    };
+
+    Span span(const Seq& seq, int to) { return Span{seq, caseEnds(seq), to}; }
+
+    // Where each CASE of the sequence ends (the index of its END), -1 when it does not.
+    const std::vector<int>& caseEnds(const Seq& seq) {
+        if (auto it = caseEnds_.find(&seq); it != caseEnds_.end()) return it->second;
+        std::vector<int> ends(seq.size(), -1);
+        std::vector<int> open;
+        for (int k = 0; k < int(seq.size()); ++k) {
+            if (leafWord(seq, k, "CASE")) {
+                open.push_back(k);
+            } else if (leafWord(seq, k, "END") && !open.empty()) {
+                ends[size_t(open.back())] = k;
+                open.pop_back();
             }
         }
-        if (!pending.isEmpty()) acc = concatCall(pending);
-        out += acc;
-        i = end;
+        return caseEnds_.emplace(&seq, std::move(ends)).first->second;
     }
-    return out;
-}
+
+    void enter() {
+        if (++depth_ > kMaxNesting) nestedTooDeep();
+    }
+
+    void emitNode(const Node& n, QString& out) {
+        if (!n.group) {
+            out += n.token.text;
+            return;
+        }
+        enter();
+        out += n.token.text;
+        emitSeq(n.children, 0, int(n.children.size()), out);
+        out += n.close.text;
+        --depth_;
+    }
+
+    // Operand parsing: returns the index past the operand, or -1.
+    static int parsePrimary(const Span& s, int i) {
+        if (i >= s.to) return -1;
+        const Node& n = s.seq[i];
+        if (n.group) return i + 1;
+        const SqlToken& t = n.token;
+        switch (t.type) {
+        case SqlToken::Number:
+        case SqlToken::String:
+        case SqlToken::Bind:
+        case SqlToken::Raw:
+            return i + 1;
+        case SqlToken::Word:
+            if (t.isWord("NULL")) return i + 1;
+            if (t.isWord("CASE")) {
+                const int end = s.matchingEnd(i);
+                return end < 0 ? -1 : end + 1;
+            }
+            if (isKeyword(t)) return -1;
+            [[fallthrough]];
+        case SqlToken::Quoted: {
+            int end = i + 1;
+            for (;;) {
+                const int dot = s.nextSig(end);
+                if (!s.op(dot, ".")) break;
+                const int part = s.nextSig(dot + 1);
+                if (part >= s.to || s.seq[part].group) break;
+                const SqlToken& p = s.seq[part].token;
+                if (p.type != SqlToken::Word && p.type != SqlToken::Quoted && !p.isOp("*")) break;
+                end = part + 1;
+            }
+            const int call = s.nextSig(end);
+            if (call < s.to && s.seq[call].group) end = call + 1;
+            return end;
+        }
+        default:
+            return -1;
+        }
+    }
+
+    static int parseUnary(const Span& s, int i) {
+        while (s.op(i, "+") || s.op(i, "-")) i = s.nextSig(i + 1);
+        return parsePrimary(s, i);
+    }
+
+    static int parseTerm(const Span& s, int i) {
+        int end = parseUnary(s, i);
+        while (end >= 0) {
+            const int op = s.nextSig(end);
+            if (!s.op(op, "*") && !s.op(op, "/")) break;
+            const int next = parseUnary(s, s.nextSig(op + 1));
+            if (next < 0) break;
+            end = next;
+        }
+        return end;
+    }
+
+    // Emits nodes [from, to) of the span: the inside of a CASE ... END is an
+    // expression sequence of its own, and a divisor is checked for zero.
+    void emitRange(const Span& s, int from, int to, QString& out) {
+        for (int i = from; i < to; ++i) {
+            if (s.word(i, "CASE")) {
+                const int end = s.matchingEnd(i);
+                if (end > i && end < to) {
+                    enter();
+                    out += s.seq[i].token.text;
+                    emitSeq(s.seq, i + 1, end, out);
+                    out += s.seq[end].token.text;
+                    --depth_;
+                    i = end;
+                    continue;
+                }
+            }
+            if (s.op(i, "/")) {
+                const Span divisor{s.seq, s.caseEnd, to};
+                const int first = divisor.nextSig(i + 1);
+                const int end = parseUnary(divisor, first);
+                if (end > first) {
+                    // Oracle refuses a division by zero, where SQLite would give NULL.
+                    out += s.seq[i].token.text;
+                    for (int k = i + 1; k < first; ++k) emitNode(s.seq[k], out);
+                    out += QLatin1String(OracleDialect::kDivisorFunction) + u'(';
+                    emitRange(s, first, end, out);
+                    out += u')';
+                    i = end - 1;
+                    continue;
+                }
+            }
+            emitNode(s.seq[i], out);
+        }
+    }
+
+    QString emitted(const Span& s, int from, int to) {
+        QString text;
+        emitRange(s, from, to, text);
+        return text;
+    }
+
+    void emitSeq(const Seq& seq, int from, int to, QString& out) {
+        const Span s = span(seq, to);
+        int i = from;
+        while (i < to) {
+            if (seq[i].trivia()) {
+                emitNode(seq[i++], out);
+                continue;
+            }
+            int end = parseTerm(s, i);
+            if (end < 0) {
+                // A || whose left operand is not understood would run with SQLite's NULL rules.
+                if (s.op(i, "||")) {
+                    int before = i - 1;
+                    while (before > from && seq[before].trivia()) --before;
+                    QString left;
+                    if (before >= from) emitNode(seq[before], left);
+                    unsupported(QStringLiteral("|| after ") + left.trimmed());
+                }
+                emitNode(seq[i++], out);
+                continue;
+            }
+            std::vector<Term> terms{{QString(), i, end}};
+            bool chain = false;
+            for (;;) {
+                const int op = s.nextSig(end);
+                if (!s.op(op, "+") && !s.op(op, "-") && !s.op(op, "||")) break;
+                const int next = s.nextSig(op + 1);
+                const int nextEnd = parseTerm(s, next);
+                if (nextEnd < 0) break;
+                terms.push_back({seq[op].token.text, next, nextEnd});
+                chain = chain || seq[op].token.text == QLatin1String("||");
+                end = nextEnd;
+            }
+            if (!chain) {
+                emitRange(s, i, end, out);
+                i = end;
+                continue;
+            }
+            // || has the precedence of + and -, left-associative.
+            QString acc = emitted(s, terms[0].from, terms[0].to);
+            QStringList pending;
+            for (size_t k = 1; k < terms.size(); ++k) {
+                QString t = emitted(s, terms[k].from, terms[k].to);
+                if (terms[k].op == QLatin1String("||")) {
+                    if (pending.isEmpty()) pending << acc;
+                    pending << std::move(t);
+                } else {
+                    if (!pending.isEmpty()) {
+                        acc = concatCall(std::move(pending));
+                        pending.clear();
+                    }
+                    acc += u' ' + terms[k].op + u' ' + t;
+                }
+            }
+            if (!pending.isEmpty()) acc = concatCall(std::move(pending));
+            out += acc;
+            i = end;
+        }
+    }
+
+    std::unordered_map<const Seq*, std::vector<int>> caseEnds_;
+    int depth_ = 0;
+};
 
 // ---- token rewrites --------------------------------------------------------------
 
@@ -369,7 +464,7 @@ public:
         Tokens out = rewriteTokens(tokens);
         Seq tree = buildTree(out);
         orderNullsLikeOracle(tree);
-        return emitSeq(tree);
+        return Emitter().text(tree);
     }
 
 private:
@@ -602,6 +697,8 @@ const QStringList& OracleDialect::schemas() {
 }
 
 Translation OracleDialect::translate(const QString& oracleSql, const FunctionLookup& isFunction) {
+    // SQLite would stop reading at a NUL and run only the text before it.
+    if (oracleSql.contains(QChar(0))) throw app::DatabaseError(QStringLiteral("ORA-00911: invalid character"));
     const Tokens tokens = SqlTokenizer::tokenize(oracleSql);
     const std::vector<int> sig = significant(tokens);
     if (sig.empty()) invalid(QStringLiteral("empty statement"));

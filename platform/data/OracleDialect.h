@@ -38,6 +38,8 @@ public:
     static const QStringList& schemas();
     // The SQLite function that || chains become.
     static constexpr const char* kConcatFunction = "ORA_CONCAT";
+    // The SQLite function every divisor goes through: zero is refused (ORA-01476).
+    static constexpr const char* kDivisorFunction = "ORA_DIVISOR";
 };
 
 }  // namespace korva::data

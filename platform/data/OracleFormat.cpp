@@ -13,6 +13,8 @@ namespace {
 
 [[noreturn]] void fail(const char* message) { throw app::DatabaseError(QString::fromLatin1(message)); }
 
+const char* const kYearOutOfRange = "ORA-01841: (full) year must be between -4713 and +9999, and not be 0";
+
 // Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
 long long daysFromCivil(long long y, unsigned m, unsigned d) {
     y -= m <= 2;
@@ -145,7 +147,15 @@ double OracleFormat::dayCount(const DateParts& p) {
     return days >= 0 ? double(days) + time : double(days) - time;
 }
 
+double OracleFormat::checkedDate(double dayCount) {
+    dateParts(dayCount);
+    return dayCount;
+}
+
 OracleFormat::DateParts OracleFormat::dateParts(double dayCount) {
+    // Years 1 to 9999 lie within about 3.7 million days of 1899; the bound keeps
+    // the conversions below defined, the year check gives the exact edges.
+    if (!std::isfinite(dayCount) || std::fabs(dayCount) > 4.0e6) fail(kYearOutOfRange);
     double whole = std::trunc(dayCount);
     long long seconds = std::llround(std::fabs(dayCount - whole) * 86400.0);
     long long day = (long long)whole;
@@ -158,6 +168,7 @@ OracleFormat::DateParts OracleFormat::dateParts(double dayCount) {
     p.hour = int(seconds / 3600);
     p.minute = int(seconds / 60 % 60);
     p.second = int(seconds % 60);
+    if (p.year < 1 || p.year > 9999) fail(kYearOutOfRange);
     return p;
 }
 
@@ -358,7 +369,7 @@ double OracleFormat::parseDate(const QString& text, const QString& mask) {
     }
     skipSpaces();
     if (i < n) fail("ORA-01830: date format picture ends before converting entire input string");
-    if (p.year < 1 || p.year > 9999) fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    if (p.year < 1 || p.year > 9999) fail(kYearOutOfRange);
     if (p.month < 1 || p.month > 12) fail("ORA-01843: not a valid month");
     if (p.day < 1 || p.day > daysInMonth(p.year, p.month)) fail("ORA-01847: day of month must be between 1 and last day of month");
     if (p.hour > 23) fail("ORA-01850: hour must be between 0 and 23");

@@ -16,7 +16,11 @@ public:
     };
 
     static double dayCount(const DateParts& parts);
-    static DateParts dateParts(double dayCount);  // to the nearest second
+    // To the nearest second; a day count outside Oracle's years (1 to 9999) or
+    // not finite is refused with ORA-01841.
+    static DateParts dateParts(double dayCount);
+    // The day count itself when it is a date Oracle can hold; otherwise ORA-01841.
+    static double checkedDate(double dayCount);
 
     // Number text as Oracle reads it ("12", " -1.5 ", ".5", "1e3"); nullopt when not a number.
     static std::optional<double> parseNumber(QStringView text);

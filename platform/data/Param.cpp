@@ -1,11 +1,14 @@
 #include "platform/data/Param.h"
 
+#include "platform/app/DatabaseError.h"
 #include "platform/app/Exception.h"
 #include "platform/data/OracleFormat.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <sqlite3.h>
+
+#include <cmath>
 
 namespace korva::data {
 namespace {
@@ -97,8 +100,14 @@ int Param::bindTo(sqlite3_stmt* stmt, int index) const {
     if (value_.isNull()) return sqlite3_bind_null(stmt, index);
     switch (type_) {
     case ParamType::Integer: return sqlite3_bind_int64(stmt, index, value_.toLongLong());
-    case ParamType::Float:
-    case ParamType::Date: return sqlite3_bind_double(stmt, index, value_.toDouble());
+    case ParamType::Float: {
+        // SQLite would store NaN as NULL and keep infinities; Oracle's NUMBER has neither.
+        const double value = value_.toDouble();
+        if (std::isnan(value)) throw app::DatabaseError(QStringLiteral("ORA-01722: invalid number"));
+        if (std::isinf(value)) throw app::DatabaseError(QStringLiteral("ORA-01426: numeric overflow"));
+        return sqlite3_bind_double(stmt, index, value);
+    }
+    case ParamType::Date: return sqlite3_bind_double(stmt, index, OracleFormat::checkedDate(value_.toDouble()));
     case ParamType::Blob: {
         const QByteArray bytes = value_.toByteArray();
         if (bytes.isEmpty()) return sqlite3_bind_null(stmt, index);

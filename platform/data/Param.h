@@ -36,7 +36,9 @@ public:
     double asFloat() const;
     qint64 asInteger() const;
 
-    // Binds the value at a 1-based position of a prepared statement.
+    // Binds the value at a 1-based position of a prepared statement. A value
+    // Oracle could not hold (NaN, infinity, a date outside years 1 to 9999) is
+    // refused with its ORA- error.
     int bindTo(sqlite3_stmt* stmt, int index) const;
 
 private:

@@ -1,13 +1,13 @@
 #include "platform/reporting/PdfDevice.h"
 
 #include "platform/app/Exception.h"
+#include "platform/app/OutputFile.h"
 #include "platform/reporting/PagePainter.h"
 #include "platform/reporting/Report.h"
 
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace korva::reporting {
 namespace {
@@ -30,13 +30,9 @@ void PdfDevice::discard() {
 bool PdfDevice::startJob(const Report& report) {
     discard();
     if (fileName_.isEmpty()) throw app::Exception(QStringLiteral("No file name was given for the PDF file"));
-    file_ = std::make_unique<QSaveFile>(fileName_);
-    if (!file_->open(QIODevice::WriteOnly)) {
-        const QString reason = file_->errorString();
-        discard();
-        throw app::Exception(QStringLiteral("Cannot create the file '%1': %2").arg(fileName_, reason));
-    }
-    writer_ = std::make_unique<QPdfWriter>(file_.get());
+    file_ = std::make_unique<app::OutputFile>(fileName_);
+    file_->open();  // throws, naming the file and the reason
+    writer_ = std::make_unique<QPdfWriter>(file_->device());
     writer_->setResolution(kResolution);
     writer_->setTitle(report.documentName());
     writer_->setCreator(QStringLiteral("Korva"));
@@ -59,10 +55,13 @@ void PdfDevice::addPage(const Page& page) {
 void PdfDevice::endJob(const Report&, const std::shared_ptr<const PageList>&) {
     if (!painter_) throw app::Exception(QStringLiteral("The PDF file was not started"));
     painter_->end();
-    const bool written = file_->commit();
-    const QString reason = file_->errorString();
+    try {
+        file_->commit();  // every write, the flush, sync, close and rename checked
+    } catch (...) {
+        discard();
+        throw;
+    }
     discard();
-    if (!written) throw app::Exception(QStringLiteral("Cannot write the file '%1': %2").arg(fileName_, reason));
 }
 
 void PdfDevice::abortJob(const Report&, const std::shared_ptr<const PageList>&) { discard(); }

@@ -7,14 +7,16 @@
 
 class QPainter;
 class QPdfWriter;
-class QSaveFile;
+
+namespace korva::app {
+class OutputFile;
+}
 
 namespace korva::reporting {
 
 // Writes the pages to a PDF file without asking anything, each page as it is laid
-// out. The file appears only when it is complete: it is written under a temporary
-// name and renamed into place, so a failed run leaves an earlier file of that name
-// untouched.
+// out. The file appears only when it is complete (app::OutputFile): a failed run,
+// a full disk included, leaves an earlier file of that name untouched.
 class PdfDevice : public Device {
 public:
     explicit PdfDevice(QString fileName);
@@ -30,7 +32,7 @@ private:
     void discard();
 
     QString fileName_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<app::OutputFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     int pages_ = 0;

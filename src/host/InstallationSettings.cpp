@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace fin080 {
 namespace {
@@ -38,6 +39,10 @@ InstallationSettings InstallationSettings::load() {
         if (file.permissions() & open)
             throw korva::app::Exception(
                 QStringLiteral("O arquivo de configuração %1 deve ser legível somente pelo seu dono (chmod 600).").arg(path));
+        // Another user could have put his own server and passwords in it.
+        if (file.ownerId() != ::geteuid())
+            throw korva::app::Exception(
+                QStringLiteral("O arquivo de configuração %1 deve pertencer ao usuário que executa o programa.").arg(path));
         QSettings ini(path, QSettings::IniFormat);
         if (ini.status() != QSettings::NoError)
             throw korva::app::Exception(QStringLiteral("Não foi possível ler o arquivo de configuração %1.").arg(path));

@@ -5,6 +5,7 @@
 #include "platform/app/MessageBox.h"
 #include "platform/app/ModalResult.h"
 #include "platform/app/OleDate.h"
+#include "platform/app/OutputFile.h"
 #include "platform/app/SilentAbort.h"
 #include "platform/data/Query.h"
 #include "platform/reporting/Label.h"
@@ -22,7 +23,6 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <memory>
 
 namespace fin080 {
@@ -136,6 +136,9 @@ ResultadoFinanceiroArquivo::Opcoes ResultadoFinanceiroArquivo::opcoes(const QJso
         throw korva::app::Exception(QStringLiteral("Grupo inválido: use 0 a 11."));
     o.ordem = number("ordem").value_or(0);
     o.saldoZero = flag("saldoZero", false);
+    o.formato = json.value(QLatin1String("formato")).toString().toLower();
+    if (!o.formato.isEmpty() && o.formato != QLatin1String("pdf") && o.formato != QLatin1String("json"))
+        throw korva::app::Exception(QStringLiteral("Formato inválido: use pdf ou json."));
     return o;
 }
 
@@ -151,7 +154,8 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
         std::unique_ptr<TF_RResultadoFinanceiro> form(TF_Print_Form5::create<TF_RResultadoFinanceiro>());
         form->FormShow(form.get());
         aplica(*form, opcoes);
-        const bool pdf = arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+        const bool pdf = opcoes.formato.isEmpty() ? arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+                                                  : opcoes.formato == QLatin1String("pdf");
         form->setSaida(pdf ? TF_RResultadoFinanceiro::Saida::Pdf : TF_RResultadoFinanceiro::Saida::Nenhuma, arquivo);
         form->B_Imprime->click();
         if (!pdf) {
@@ -170,9 +174,10 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
             for (const char* name : {"ppEmpresa", "ppData", "ppValorizacao", "ppPrazo", "ppOpcao", "ppOrdenado"})
                 header.insert(QLatin1String(name), form->ppRelatorio->element<korva::reporting::Label>(QLatin1String(name)).caption());
             data.insert(QStringLiteral("header"), header);
-            QSaveFile out(arquivo);
-            if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(data).toJson()) < 0 || !out.commit())
-                throw korva::app::Exception(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, out.errorString()));
+            korva::app::OutputFile out(arquivo);  // every step checked; nothing at the target on failure
+            out.open();
+            out.write(QJsonDocument(data).toJson());
+            out.commit();
         }
         return Ok;
     } catch (const korva::app::SilentAbort&) {

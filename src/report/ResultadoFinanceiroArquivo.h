@@ -24,12 +24,14 @@ public:
         std::optional<int> analitico;     // group index; none: synthetic
         int ordem = 0;
         bool saldoZero = false;
+        QString formato;                  // "pdf" or "json"; empty: by the file's extension
     };
     enum Resultado { Ok = 0, Erro = 1, Recusado = 2 };
 
     // Reads the options of the JSON object ("empresa", "data" as YYYY-MM-DD, "longoPrazo", ...).
     static Opcoes opcoes(const QJsonObject& json);
-    // Writes the report to `arquivo` (.pdf, else JSON). Refusals of the window
+    // Writes the report to `arquivo` (.pdf, else JSON, unless formato says);
+    // "-" is standard output. Refusals of the window
     // (its validation messages, the clock check) give Recusado with the message.
     static Resultado executa(const Opcoes& opcoes, const QString& arquivo, QString* mensagem);
 };

@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+#include <chrono>
+#include <thread>
+
 namespace hostdb::test {
 namespace {
 
@@ -67,6 +70,29 @@ TEST_F(HostConnectionTest, ReleasedHandleClosesCleanlyAfterFunctionsRan) {
     EXPECT_TRUE(HostFunctions::installed(db));
     HostFunctions::release(db);
     EXPECT_EQ(sqlite3_close(db), SQLITE_OK) << "statements of the functions still open";
+}
+
+// A session that writes waits for another's write, however long it lasts
+// (a script, a report's work), instead of giving up after a few seconds.
+TEST_F(HostConnectionTest, AWriterWaitsForAnotherSessionsLongWrite) {
+    HostConnection first = open();
+    HostConnection second = open();
+    exec(first.handle(), QStringLiteral("PRAGMA journal_mode = WAL; BEGIN IMMEDIATE;"
+                                        "INSERT INTO \"KORVA.MENSAGEM_ERRO\" (CODIGO, MENSAGEM) VALUES ('A', 'primeira')"));
+    // Longer than the five seconds sessions once waited.
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+        exec(first.handle(), QStringLiteral("COMMIT"));
+    });
+    QString error;
+    try {
+        exec(second.handle(), QStringLiteral("INSERT INTO \"KORVA.MENSAGEM_ERRO\" (CODIGO, MENSAGEM) VALUES ('B', 'segunda')"));
+    } catch (const korva::app::DatabaseError& e) {
+        error = e.message();
+    }
+    holder.join();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(value(second.handle(), "SELECT COUNT(*) FROM \"KORVA.MENSAGEM_ERRO\""), QVariant(qint64(2)));
 }
 
 TEST_F(HostConnectionTest, FunctionsInstallOncePerConnection) {

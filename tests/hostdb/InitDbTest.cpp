@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace hostdb::test {
 namespace {
 
@@ -42,6 +46,39 @@ TEST_F(InitDbTest, CreatesTheSchemaAndTheRoleWithItsPasswordHashed) {
     EXPECT_FALSE(errorOf(c.handle(), "SELECT SET_ROLE('KORVA_USER', 'outra')").isEmpty());
     EXPECT_TRUE(errorOf(c.handle(), "SELECT SET_ROLE('KORVA_USER', 'papel-secreto')").isEmpty());
     EXPECT_EQ(value(c.handle(), "SELECT COUNT(*) FROM \"KORVA_FIN.TITULO_RECEBER\""), QVariant(qint64(0)));
+}
+
+// The file holds password hashes: nobody but its owner (or one group) reads it,
+// whatever the umask, and the journal files SQLite makes beside it take the same mode.
+TEST_F(InitDbTest, TheFileIsReadableByItsOwnerOrOneGroupOnly) {
+    const mode_t saved = ::umask(0);
+    const QString own = dir_.filePath(QStringLiteral("own.db"));
+    InitDb::create(own, options());
+    InitDb::Options grouped = options();
+    const struct group* g = ::getgrgid(::getegid());
+    ASSERT_NE(g, nullptr);
+    grouped.group = QString::fromLocal8Bit(g->gr_name);
+    const QString shared = dir_.filePath(QStringLiteral("shared.db"));
+    InitDb::create(shared, grouped);
+    InitDb::Options unknown = options();
+    unknown.group = QStringLiteral("grupo-que-nao-existe");
+    const QString refused = createError(dir_.filePath(QStringLiteral("refused.db")), unknown);
+    ::umask(saved);
+
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    EXPECT_EQ(mode(own), 0600);
+    EXPECT_EQ(mode(shared), 0640);
+    EXPECT_TRUE(refused.contains(QStringLiteral("grupo-que-nao-existe"))) << refused.toStdString();
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("refused.db"))));
+
+    HostConnection c = HostConnection::open(own, QStringLiteral("KORVA"));
+    EXPECT_EQ(value(c.handle(), "SELECT COUNT(*) FROM \"KORVA_FIN.TITULO_RECEBER\""), QVariant(qint64(0)));
+    exec(c.handle(), QStringLiteral("INSERT INTO \"KORVA.MENSAGEM_ERRO\" (CODIGO, MENSAGEM) VALUES ('X', 'y')"));
+    EXPECT_EQ(mode(own + QStringLiteral("-wal")), 0600);
+    EXPECT_EQ(mode(own + QStringLiteral("-shm")), 0600);
 }
 
 TEST_F(InitDbTest, ExistingFileIsRefusedAndLeftUntouched) {

@@ -6,9 +6,8 @@
 namespace korva::host {
 
 namespace {
-int firstPermittedCompany(const QString& file, const QString& user) {
-    hostdb::HostConnection probe = hostdb::HostConnection::open(file, user);
-    hostdb::Statement q(probe.handle(), "SELECT MIN(CODIGO_EMPRESA) FROM \"KORVA.EMPRESAS_PERMITIDAS\"");
+int firstPermittedCompany(sqlite3* db) {
+    hostdb::Statement q(db, "SELECT MIN(CODIGO_EMPRESA) FROM \"KORVA.EMPRESAS_PERMITIDAS\"");
     return q.step() && !q.isNull(0) ? int(q.integer(0)) : 1;
 }
 }  // namespace
@@ -31,8 +30,11 @@ bool HostSession::takeOption(const QStringList& args, int& i, Options& o) {
     return true;
 }
 
-HostSession::HostSession(const Options& o)
-    : HostSession(o.file, o.user, o.company > 0 ? o.company : firstPermittedCompany(o.file, o.user)) {}
+// One connection for the whole run: the company is looked up on the session's own.
+HostSession::HostSession(const Options& o) : connection_(hostdb::HostConnection::open(o.file, o.user)), company_(o.company) {
+    if (company_ <= 0) company_ = firstPermittedCompany(handle());
+    setCompany();
+}
 
 void HostSession::writeConnectionParameters(const Options& o) {
     writeHandshake({{QStringLiteral("LANGUAGE"), QString::number(o.language)},
@@ -43,8 +45,12 @@ void HostSession::writeConnectionParameters(const Options& o) {
 
 HostSession::HostSession(const QString& file, const QString& user, int company)
     : connection_(hostdb::HostConnection::open(file, user)), company_(company) {
+    setCompany();
+}
+
+void HostSession::setCompany() {
     hostdb::Statement set(handle(), "SELECT \"KORVA.PKG_KORVA.SET_EMPRESA\"(?1)");
-    set.bind(1, company);
+    set.bind(1, company_);
     set.run();
 }
 

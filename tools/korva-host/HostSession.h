@@ -35,6 +35,8 @@ public:
     int company() const { return company_; }
 
 private:
+    void setCompany();
+
     hostdb::HostConnection connection_;
     int company_;
 };

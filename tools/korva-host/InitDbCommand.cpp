@@ -34,8 +34,10 @@ QString passwordFrom(const char* variable, bool& generated) {
 QString InitDbCommand::summary() const {
     return QStringLiteral(
         "create the host database FILE (an existing file is refused); --demo adds demonstration data,\n"
-        "    --scale N multiplies its volume, --seed S varies it. Passwords come from KORVA_ROLE_PASSWORD and\n"
-        "    KORVA_USER_PASSWORD; unset ones are generated and printed once on standard error.");
+        "    --scale N multiplies its volume, --seed S varies it. The file is readable by its owner only\n"
+        "    (mode 600), or by GROUP as well with --group GROUP (mode 640). Passwords come from\n"
+        "    KORVA_ROLE_PASSWORD and KORVA_USER_PASSWORD; unset ones are generated and printed once on\n"
+        "    standard error.");
 }
 
 int InitDbCommand::run(const QStringList& args, QTextStream&, QTextStream& err) {
@@ -51,6 +53,8 @@ int InitDbCommand::run(const QStringList& args, QTextStream&, QTextStream& err) 
                 options.scale = v->toInt(&ok);
                 if (!ok || options.scale < 1 || options.scale > 100000)
                     throw app::Exception(QStringLiteral("--scale needs a whole number from 1 to 100000, not '%1'").arg(*v));
+            } else if (auto v = optionValue(args, i, QStringLiteral("--group"))) {
+                options.group = *v;
             } else if (auto v = optionValue(args, i, QStringLiteral("--seed"))) {
                 bool ok = false;
                 options.seed = v->toULongLong(&ok);

@@ -5,21 +5,39 @@
 #include "tools/korva-host/LibraryHost.h"
 
 #include <QJsonDocument>
+#include <QFile>
 #include <QJsonObject>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korva::host {
 
+namespace {
+
+// "-", or a name of the file standard output is (/dev/stdout, /proc/self/fd/1, ...).
+bool isStandardOutput(const QString& path) {
+    if (path == QLatin1String("-")) return true;
+    struct stat target {}, stdoutStatus {};
+    return ::stat(QFile::encodeName(path).constData(), &target) == 0 && ::fstat(STDOUT_FILENO, &stdoutStatus) == 0 &&
+           target.st_dev == stdoutStatus.st_dev && target.st_ino == stdoutStatus.st_ino;
+}
+
+}  // namespace
+
 QString ReportCommand::usage() const {
     return QStringLiteral(
-        "report FILE --out PATH [--user U] [--company N] [--date YYYY-MM-DD] [--long-term DAYS] [--no-payables]\n"
+        "report FILE --out PATH [--format pdf|json] [--user U] [--company N] [--date YYYY-MM-DD] [--long-term DAYS] [--no-payables]\n"
         "           [--no-receivables] [--valuation 0|1|2|3] [--price-table NUMERO_TABELA] [--no-materials] [--classes XYZ]\n"
         "           [--analytic GROUP_INDEX] [--order K] [--zero-stock]");
 }
 
 QString ReportCommand::summary() const {
     return QStringLiteral(
-        "write the financial result report of FILE to PATH (PDF when it ends in .pdf, JSON when it ends in .json);\n"
-        "    the options are the window's, with its defaults; a refused request exits with status 2");
+        "write the financial result report of FILE to PATH (PDF when it ends in .pdf, JSON when it ends in .json,\n"
+        "    or as --format says; '-' is standard output); an existing regular file is replaced only once the new one\n"
+        "    is complete, a device or FIFO is written to, never replaced; the options are the window's, with its\n"
+        "    defaults; a refused request exits with status 2");
 }
 
 int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -42,6 +60,7 @@ int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& e
                 return n;
             };
             if (a == QLatin1String("--out")) output = value();
+            else if (a == QLatin1String("--format")) request.insert("formato", value());
             else if (a == QLatin1String("--date")) request.insert("data", value());
             else if (a == QLatin1String("--long-term")) request.insert("longoPrazo", number());
             else if (a == QLatin1String("--no-payables")) request.insert("contasPagar", false);
@@ -69,7 +88,8 @@ int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& e
             err << "korva-host: " << message << "\n";
             return status;
         }
-        out << "korva-host: report written to " << output << "\n";
+        // When standard output carries the report itself, nothing else may follow it there.
+        if (!isStandardOutput(output)) out << "korva-host: report written to " << output << "\n";
         return 0;
     } catch (const std::exception& e) {
         err << "korva-host: " << app::messageOf(e) << "\n";

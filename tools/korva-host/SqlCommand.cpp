@@ -6,11 +6,14 @@
 #include "platform/data/ConnectionContext.h"
 #include "platform/data/Database.h"
 #include "platform/data/Decimal.h"
+#include "platform/data/ErrorMapping.h"
 #include "platform/data/Query.h"
 #include "tools/korva-host/ScriptReader.h"
 
 #include <QFile>
 #include <QRegularExpression>
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <optional>
@@ -24,6 +27,7 @@ struct Request {
     QString user = QString::fromLatin1(SqlCommand::kDefaultUser);
     std::optional<QString> statement;
     std::optional<QString> script;
+    bool transaction = true;
 };
 
 Request parse(const QStringList& args) {
@@ -38,6 +42,8 @@ Request parse(const QStringList& args) {
             r.user = valueOf("--user");
         } else if (a.startsWith(QLatin1String("--user="))) {
             r.user = a.mid(7);
+        } else if (a == QLatin1String("--no-transaction")) {
+            r.transaction = false;
         } else if (a == QLatin1String("-f")) {
             if (r.script || r.statement) throw app::Exception(QStringLiteral("give either a statement or -f SCRIPT, not both"));
             r.script = valueOf("-f");
@@ -88,10 +94,22 @@ QString cell(const data::Field& f) {
 QString SqlCommand::summary() const {
     return QStringLiteral(
         "run Oracle-dialect statements on FILE as user NAME (default %1); a script holds statements\n"
-        "    ended by ';' at the end of a line or by a line holding a single '/'. SELECT rows are printed\n"
-        "    tab-separated under a header line.")
+        "    ended by ';' at the end of a line or by a line holding a single '/', and runs as one transaction:\n"
+        "    a failing statement leaves nothing of it applied (a COMMIT in the script keeps what came before it);\n"
+        "    --no-transaction commits each statement as it runs. SELECT rows are printed tab-separated under a\n"
+        "    header line.")
         .arg(QLatin1String(kDefaultUser));
 }
+
+namespace {
+
+// The script's transaction: taken with the write lock at once, so that it
+// waits for other writers instead of failing half-way.
+void begin(sqlite3* db) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) throw data::ErrorMapping::lastError(db);
+}
+
+}  // namespace
 
 QString SqlCommand::plainNumber(double value) {
     // The number at 15 significant digits, as Oracle keeps it, without exponent.
@@ -137,9 +155,18 @@ int SqlCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
 
     int status = 0;
     {
+        sqlite3* db = connection->handle();
         data::Database database(QStringLiteral("KORVA_HOST_SQL"));
-        database.attachHandle(connection->handle());
-        for (size_t n = 0; n < statements.size(); ++n) {
+        database.attachHandle(db);
+        const bool transaction = request.script && request.transaction;
+        bool committedPart = false;  // a COMMIT of the script kept what came before it
+        try {
+            if (transaction) begin(db);
+        } catch (const std::exception& e) {
+            err << QStringLiteral("korva-host sql: %1\n").arg(app::messageOf(e));
+            status = 1;
+        }
+        for (size_t n = 0; status == 0 && n < statements.size(); ++n) {
             try {
                 data::Query q;
                 q.setDatabaseName(database.databaseName());
@@ -150,19 +177,34 @@ int SqlCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
                 } else {
                     q.execSql();
                 }
+                // The script's own COMMIT or ROLLBACK ended the transaction: the rest runs in a new one.
+                if (transaction && sqlite3_get_autocommit(db)) {
+                    committedPart = true;
+                    if (n + 1 < statements.size()) begin(db);
+                }
             } catch (const std::exception& e) {
                 out.flush();
+                const bool rolledBack = transaction && !sqlite3_get_autocommit(db);
+                if (rolledBack) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
                 // Which statement, by number and line; never its text (it may hold a password).
-                if (request.script)
-                    err << QStringLiteral("korva-host sql: statement %1 (line %2) failed: %3\n")
-                               .arg(n + 1)
-                               .arg(statements[n].line)
-                               .arg(app::messageOf(e));
-                else
-                    err << QStringLiteral("korva-host sql: %1\n").arg(app::messageOf(e));
+                QString message = request.script ? QStringLiteral("statement %1 (line %2) failed: %3")
+                                                       .arg(n + 1)
+                                                       .arg(statements[n].line)
+                                                       .arg(app::messageOf(e))
+                                                 : app::messageOf(e);
+                if (rolledBack)
+                    message += committedPart ? QStringLiteral("; the statements after the script's last COMMIT were rolled back")
+                                             : QStringLiteral("; nothing of the script was applied");
+                err << QStringLiteral("korva-host sql: %1\n").arg(message);
                 status = 1;
-                break;
             }
+        }
+        if (status == 0 && transaction && !sqlite3_get_autocommit(db) &&
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            err << QStringLiteral("korva-host sql: %1; nothing of the script was applied\n")
+                       .arg(data::ErrorMapping::lastError(db).message());
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            status = 1;
         }
         database.detachHandle();
     }

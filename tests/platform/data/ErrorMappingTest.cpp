@@ -25,7 +25,7 @@ TEST(ErrorMapping, SqliteMessagesReadLikeOracles) {
         {"database is locked", "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"},
         {"ORA-20001: Título não encontrado", "ORA-20001: Título não encontrado"},
         {"ORA-01979: missing or invalid password for role 'KORVA_USER'", "ORA-01979: missing or invalid password for role 'KORVA_USER'"},
-        {"disk I/O error", "disk I/O error"},
+        {"disk I/O error", "ORA-27072: File I/O error (disk I/O error)"},
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorMapping::oracleMessage(QString::fromUtf8(c.sqlite)), QString::fromUtf8(c.oracle)) << c.sqlite;
 }

@@ -290,7 +290,10 @@ TEST(OracleDialectTranslate, LongConcatenationChainsStayWithinSqliteArgumentLimi
     QStringList parts;
     for (int i = 0; i < 250; ++i) parts << QStringLiteral("'%1'").arg(i % 10);
     const QString sql = translated(QStringLiteral("SELECT ") + parts.join(QStringLiteral(" || ")) + QStringLiteral(" FROM T"));
-    EXPECT_TRUE(sql.startsWith(QStringLiteral("SELECT ORA_CONCAT(ORA_CONCAT(ORA_CONCAT("))) << sql.left(80).toStdString();
+    // Calls of 100, 100 and 50 operands under one call of the three: shallow, whatever the length.
+    EXPECT_TRUE(sql.startsWith(QStringLiteral("SELECT ORA_CONCAT(ORA_CONCAT('0', '1'"))) << sql.left(80).toStdString();
+    EXPECT_EQ(sql.count(QStringLiteral("ORA_CONCAT(")), 4) << sql.toStdString();
+    EXPECT_TRUE(sql.endsWith(QStringLiteral("'9')) FROM T"))) << sql.right(80).toStdString();
 }
 
 TEST_F(DialectExec, LongConcatenationRuns) {

@@ -130,6 +130,26 @@ TEST(InstallationSettingsTest, FileReadableByOthersIsRefused) {
     qunsetenv("KORVA_FIN080_SETTINGS");
 }
 
+TEST(InstallationSettingsTest, FileOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fin080.ini");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[connection]\nrole_password=de-outro\nserver_name=/srv/outro.db\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    qputenv("KORVA_FIN080_SETTINGS", path.toUtf8());
+    try {
+        InstallationSettings::load();
+        ADD_FAILURE() << "a file owned by another user was read";
+    } catch (const korva::app::Exception& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("deve pertencer ao usuário"))) << e.message().toStdString();
+    }
+    qunsetenv("KORVA_FIN080_SETTINGS");
+}
+
 // The localizer file lives beside the running executable; this program runs from
 // a folder of its own, so no other test sees the file.
 TEST(LocalizerFileTest, OptionalFileBesideTheExecutable) {

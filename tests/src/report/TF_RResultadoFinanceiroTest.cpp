@@ -5,6 +5,7 @@
 #include "platform/app/DataGrid.h"
 #include "platform/app/Exception.h"
 #include "platform/app/OleDate.h"
+#include "platform/app/OutputFile.h"
 #include "platform/data/Query.h"
 #include "platform/reporting/CheckBox.h"
 #include "platform/reporting/Label.h"
@@ -28,9 +29,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace fin080;
 using korva::app::Application;
@@ -347,6 +353,64 @@ TEST_F(ReportEntryTest, FileExportKeepsTheClockCheck) {
     message.clear();
     EXPECT_EQ(ResultadoFinanceiroArquivo::executa({}, out, &message), ResultadoFinanceiroArquivo::Ok) << message.toStdString();
     EXPECT_TRUE(QFileInfo::exists(out));
+}
+
+// Every step of writing the file can fail (a full disk fails the flush or the
+// close); the export then says so and leaves the target as it was.
+TEST_F(ReportEntryTest, FileExportFailsWholeAtEveryStep) {
+    using Step = korva::app::OutputFile::Step;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    offset(0);
+    for (const QString name : {QStringLiteral("posicao.pdf"), QStringLiteral("posicao.json")}) {
+        const QString out = dir.filePath(name);
+        for (const Step step : {Step::Open, Step::Write, Step::Flush, Step::Sync, Step::Close, Step::Rename}) {
+            {
+                QFile old(out);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                old.write("anterior");
+            }
+            korva::app::OutputFile::setFaultHook([step](Step s) { return s == step ? ENOSPC : 0; });
+            QString message;
+            const auto result = ResultadoFinanceiroArquivo::executa({}, out, &message);
+            korva::app::OutputFile::setFaultHook({});
+            EXPECT_EQ(result, ResultadoFinanceiroArquivo::Erro) << name.toStdString() << " step " << int(step);
+            EXPECT_TRUE(message.contains(out) && message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+                << message.toStdString();
+            QFile kept(out);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), "anterior") << name.toStdString() << " step " << int(step);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name}) << "a temporary was left behind";
+        }
+        QString message;
+        EXPECT_EQ(ResultadoFinanceiroArquivo::executa({}, out, &message), ResultadoFinanceiroArquivo::Ok) << message.toStdString();
+        QFile written(out);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith(name.endsWith(QLatin1String(".pdf")) ? "%PDF" : "{")) << name.toStdString();
+        QFile::remove(out);
+    }
+}
+
+TEST_F(ReportEntryTest, FileExportNeverWritesOverTheOpenDatabase) {
+    offset(0);
+    const QByteArray before = [&] {
+        QFile f(path_);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    for (const QString& target : {path_, path_ + QStringLiteral("-wal")}) {
+        for (const char* format : {"pdf", "json"}) {
+            ResultadoFinanceiroArquivo::Opcoes opcoes;
+            opcoes.formato = QString::fromLatin1(format);
+            QString message;
+            EXPECT_EQ(ResultadoFinanceiroArquivo::executa(opcoes, target, &message), ResultadoFinanceiroArquivo::Erro);
+            EXPECT_TRUE(message.contains(QStringLiteral("database in use"))) << message.toStdString();
+        }
+    }
+    QFile f(path_);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().left(16), before.left(16));
+    EXPECT_EQ(hostValue(QStringLiteral("SELECT COUNT(*) FROM \"KORVA_FIS.EMPRESA\"")).toInt(), 4);
 }
 
 TEST_F(ReportEntryTest, ModelessFormsSkipTheClockAndStayAlive) {

@@ -126,24 +126,48 @@ TEST_F(KorvaHostTest, SelectPrintsTabSeparatedRowsUnderAHeader) {
     EXPECT_TRUE(r.err.isEmpty());
 }
 
-TEST_F(KorvaHostTest, ScriptStopsAtTheFirstFailingStatementKeepingEarlierOnes) {
-    const QString script = writeScript(
-        "INSERT INTO korva.mensagem_erro (codigo, mensagem) VALUES ('ORA-20001', 'Primeira');\n"
-        "INSERT INTO korva.mensagem_erro (codigo, mensagem)\n"
-        "  VALUES ('ORA-20002', 'Segunda')\n"
-        "/\n"
-        "SELECT codigo FROM korva.mensagem_erro ORDER BY codigo;\n"
-        "SET ROLE KORVA_USER IDENTIFIED BY chute123;\n"
-        "INSERT INTO korva.mensagem_erro (codigo, mensagem) VALUES ('ORA-20003', 'Terceira');\n");
-    const Result r = sql({QStringLiteral("-f"), script});
+const char* const kFailingScript =
+    "INSERT INTO korva.mensagem_erro (codigo, mensagem) VALUES ('ORA-20001', 'Primeira');\n"
+    "INSERT INTO korva.mensagem_erro (codigo, mensagem)\n"
+    "  VALUES ('ORA-20002', 'Segunda')\n"
+    "/\n"
+    "SELECT codigo FROM korva.mensagem_erro ORDER BY codigo;\n"
+    "SET ROLE KORVA_USER IDENTIFIED BY chute123;\n"
+    "INSERT INTO korva.mensagem_erro (codigo, mensagem) VALUES ('ORA-20003', 'Terceira');\n";
+
+TEST_F(KorvaHostTest, ScriptStopsAtTheFirstFailingStatementAndLeavesNothingApplied) {
+    const Result r = sql({QStringLiteral("-f"), writeScript(kFailingScript)});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.toStdString(), "CODIGO\nORA-20001\nORA-20002\n");
+    EXPECT_EQ(r.out.toStdString(), "CODIGO\nORA-20001\nORA-20002\n");  // what the script saw inside its transaction
     EXPECT_TRUE(r.err.contains(QLatin1String("statement 4 (line 6)"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String("ORA-01979")));
+    EXPECT_TRUE(r.err.contains(QLatin1String("nothing of the script was applied"))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QLatin1String("chute123"))) << "password echoed in an error";
 
     const Result after = sql({QStringLiteral("SELECT COUNT(*) n FROM korva.mensagem_erro")});
+    EXPECT_EQ(after.out.toStdString(), "N\n0\n");
+}
+
+TEST_F(KorvaHostTest, ScriptWithoutTransactionKeepsTheStatementsBeforeTheFailingOne) {
+    const Result r = sql({QStringLiteral("-f"), writeScript(kFailingScript), QStringLiteral("--no-transaction")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.toStdString(), "CODIGO\nORA-20001\nORA-20002\n");
+    EXPECT_TRUE(r.err.contains(QLatin1String("statement 4 (line 6)"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QLatin1String("applied"))) << r.err.toStdString();
+
+    const Result after = sql({QStringLiteral("SELECT COUNT(*) n FROM korva.mensagem_erro")});
     EXPECT_EQ(after.out.toStdString(), "N\n2\n");
+}
+
+TEST_F(KorvaHostTest, ACommitInTheScriptKeepsWhatCameBeforeIt) {
+    const Result r = sql({QStringLiteral("-f"), writeScript("INSERT INTO korva.mensagem_erro (codigo, mensagem) VALUES ('ORA-20001', 'a');\n"
+                                                            "COMMIT;\n"
+                                                            "INSERT INTO korva.mensagem_erro (codigo, mensagem) VALUES ('ORA-20002', 'b');\n"
+                                                            "SELECT 1 / 0 FROM DUAL;\n")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QLatin1String("ORA-01476"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("after the script's last COMMIT were rolled back"))) << r.err.toStdString();
+    EXPECT_EQ(sql({QStringLiteral("SELECT codigo FROM korva.mensagem_erro")}).out.toStdString(), "CODIGO\nORA-20001\n");
 }
 
 TEST_F(KorvaHostTest, SqlRunsAsTheGivenUserAndNeverCreatesFiles) {

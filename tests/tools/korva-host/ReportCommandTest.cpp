@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -6,6 +7,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,6 +180,141 @@ TEST_F(ReportCommandTest, BadOptionsAndUnwritableOutputsFailCleanly) {
         f.open(QIODevice::ReadOnly);
         EXPECT_EQ(f.readAll(), "{\"old\": true}") << "a refused run leaves the file alone";
     }
+}
+
+// Only a regular file (or a new name) is ever replaced: "-" is standard output, a
+// device or a FIFO is written to where it is, and the database itself is refused.
+TEST_F(ReportCommandTest, SpecialOutputsAreWrittenToAndNeverReplaced) {
+    const Outcome json = report(QStringLiteral("-"));
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    EXPECT_TRUE(QJsonDocument::fromJson(json.out.toUtf8()).isObject()) << json.out.left(200).toStdString();
+    EXPECT_FALSE(QFile::exists(QStringLiteral("-")));
+    const Outcome pdf = report(QStringLiteral("-"), {"--format", "pdf"});
+    ASSERT_EQ(pdf.status, 0) << pdf.err.toStdString();
+    EXPECT_TRUE(pdf.out.startsWith(QStringLiteral("%PDF")));
+    const Outcome streamed = report(QStringLiteral("/dev/stdout"), {"--format", "pdf"});  // a pipe here
+    ASSERT_EQ(streamed.status, 0) << streamed.err.toStdString();
+    EXPECT_TRUE(streamed.out.startsWith(QStringLiteral("%PDF")));
+    EXPECT_TRUE(streamed.out.trimmed().endsWith(QStringLiteral("%%EOF"))) << "nothing after the report";
+
+    const Outcome null = report(QStringLiteral("/dev/null"), {"--format", "pdf"});
+    EXPECT_EQ(null.status, 0) << null.err.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        const Outcome full = report(QStringLiteral("/dev/full"));
+        EXPECT_EQ(full.status, 1);
+        EXPECT_TRUE(full.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << full.err.toStdString();
+        ASSERT_EQ(::stat("/dev/full", &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << "/dev/full was replaced";
+    }
+
+    const QString fifo = dir_->filePath(QStringLiteral("canal.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] {
+        QFile f(fifo);
+        if (f.open(QIODevice::ReadOnly)) received = f.readAll();
+    });
+    const Outcome viaFifo = report(fifo);
+    if (viaFifo.status != 0) {
+        QFile unblock(fifo);  // the reader waits for a writer that never came
+        unblock.open(QIODevice::WriteOnly);
+    }
+    reader.join();
+    EXPECT_EQ(viaFifo.status, 0) << viaFifo.err.toStdString();
+    EXPECT_TRUE(received.startsWith("%PDF"));
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    QFile::remove(fifo);
+}
+
+TEST_F(ReportCommandTest, TheDatabaseItselfIsRefusedAsOutput) {
+    const QByteArray head = [&] {
+        QFile f(db_);
+        f.open(QIODevice::ReadOnly);
+        return f.read(100);
+    }();
+    for (const QString& target : {db_, db_ + QStringLiteral("-wal")}) {
+        for (const char* format : {"pdf", "json"}) {
+            const Outcome r = report(target, {"--format", format});
+            EXPECT_EQ(r.status, 1) << target.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("database in use"))) << r.err.toStdString();
+        }
+    }
+    QFile f(db_);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(100), head);
+    const Outcome still = run(KORVA_HOST_PROGRAM, {"sql", db_, "SELECT COUNT(*) N FROM korva_fis.empresa"});
+    EXPECT_EQ(still.out, QStringLiteral("N\n1\n")) << still.err.toStdString();
+}
+
+// A file system that fills up: the run fails with the system's reason and leaves
+// no file (or the old one) behind. Mounting needs root, as in CI; skipped elsewhere.
+TEST_F(ReportCommandTest, AFullDiskFailsTheRunAndLeavesNothingBehind) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    QTemporaryDir mountPoint;
+    ASSERT_TRUE(mountPoint.isValid());
+    const QByteArray where = QFile::encodeName(mountPoint.path());
+    constexpr qint64 kSize = 1024 * 1024;
+    if (::mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0700") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{where};
+
+    // The report's size on an ordinary disk; the small disk gets half of that free.
+    const QString sized = dir_->filePath(QStringLiteral("tamanho.pdf"));
+    ASSERT_EQ(report(sized).status, 0);
+    const qint64 pdfSize = QFileInfo(sized).size();
+    ASSERT_GT(pdfSize, 16 * 1024);
+    const QString filler = mountPoint.filePath(QStringLiteral("enchimento"));
+    auto fill = [&](qint64 leaveFree) {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray block(4096, 'x');
+        for (qint64 n = 0; n + leaveFree < kSize; n += block.size())
+            if (f.write(block) != block.size() || !f.flush()) break;  // full
+    };
+    const QStringList onlyFiller{QStringLiteral("enchimento")};
+    auto entries = [&] { return QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); };
+
+    fill(pdfSize / 2 / 4096 * 4096);
+    const Outcome pdf = report(mountPoint.filePath(QStringLiteral("resultado.pdf")));
+    EXPECT_EQ(pdf.status, 1) << pdf.out.toStdString();
+    EXPECT_TRUE(pdf.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << pdf.err.toStdString();
+    EXPECT_FALSE(pdf.out.contains(QStringLiteral("written")));
+    EXPECT_EQ(entries(), onlyFiller);
+
+    fill(0);
+    const Outcome json = report(mountPoint.filePath(QStringLiteral("resultado.json")));
+    EXPECT_EQ(json.status, 1);
+    EXPECT_TRUE(json.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << json.err.toStdString();
+    EXPECT_EQ(entries(), onlyFiller);
+
+    // An earlier file of that name stays whole.
+    const QString old = mountPoint.filePath(QStringLiteral("anterior.pdf"));
+    fill(64 * 1024);
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 anterior");
+    }
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        const QByteArray block(4096, 'x');
+        while (f.write(block) == block.size() && f.flush()) {
+        }
+    }
+    const Outcome replaced = report(old);
+    EXPECT_EQ(replaced.status, 1);
+    QFile kept(old);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "%PDF-1.4 anterior");
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("anterior.pdf"), QStringLiteral("enchimento")}));
 }
 
 }  // namespace
