@@ -63,10 +63,11 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     B_Pesquisa->setObjectName("B_Pesquisa");
     B_Pesquisa->setFixedWidth(81);
     B_Pesquisa->setOnClick([this](QObject* s) { B_PesquisaClick(s); });
+    modes->setSpacing(4);
     grid->addWidget(Label1, 0, 0);
-    grid->addLayout(modes, 0, 1);
-    grid->addWidget(Word_Search, 1, 0, 1, 2);
-    grid->addWidget(B_Pesquisa, 1, 2);
+    grid->addLayout(modes, 0, 1, 1, 2);
+    grid->addWidget(Word_Search, 1, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(B_Pesquisa, 1, 2, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
     body()->addWidget(Panel1);
 
@@ -139,18 +140,19 @@ void TF_PesquisaGlobal::formShow() {
     } else {
         DBGrid1->setFocus();
     }
+    reopen();
+}
+
+void TF_PesquisaGlobal::B_PesquisaClick(QObject*) {
+    setWordParameter();
+    reopen();
+}
+
+void TF_PesquisaGlobal::reopen() {
     korva::app::WaitCursor wait;
     Query->close();
     Query->open();
     DBGrid1->resizeColumnsToContents();
-    if (DataSource1->rowCount() > 0) DBGrid1->setCurrentRow(0);
-}
-
-void TF_PesquisaGlobal::B_PesquisaClick(QObject*) {
-    korva::app::WaitCursor wait;
-    setWordParameter();
-    Query->close();
-    Query->open();
     if (DataSource1->rowCount() > 0) DBGrid1->setCurrentRow(0);
 }
 

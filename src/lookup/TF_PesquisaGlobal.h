@@ -64,6 +64,7 @@ protected:
 
 private:
     void setWordParameter();
+    void reopen();
 
     QVariantList Results;
 };

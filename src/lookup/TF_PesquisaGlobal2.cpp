@@ -41,6 +41,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     QFont bold = ComboBox2->font();
     bold.setBold(true);
     ComboBox2->setFont(bold);
+    ComboBox2->setFixedWidth(100);  // room for "Finalizado" in bold
     QFont small = bold;
     small.setPointSizeF(bold.pointSizeF() * 0.85);
     for (QRadioButton* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) r->setFont(small);
