@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace korva::app {
@@ -64,6 +66,20 @@ TEST_F(TableViewTest, CheckBoxesReadAndWriteTheCheckedValues) {
     EXPECT_EQ(source.item(1, 0)->data(Qt::EditRole).toString(), "0");
     source.item(2, 0)->setEditable(false);
     EXPECT_EQ(m->flags(m->index(2, 0)) & Qt::ItemIsUserCheckable, Qt::NoItemFlags) << "a read-only source has no check box to click";
+}
+
+TEST_F(TableViewTest, AClickOnACheckBoxTogglesIt) {
+    view.resize(400, 200);
+    view.show();
+    const QRect cell = view.visualRect(view.model()->index(0, 0));
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    const QPoint box(cell.left() + margin + view.style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2, cell.center().y());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box);
+    EXPECT_EQ(source.item(0, 0)->data(Qt::EditRole).toString(), "1");
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box);
+    EXPECT_EQ(source.item(0, 0)->data(Qt::EditRole).toString(), "0");
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(0, 1)).center());
+    EXPECT_EQ(source.item(0, 2)->text(), "Cedro") << "the other columns are read-only";
 }
 
 TEST_F(TableViewTest, TitleSortingMovesRowsInTheViewOnly) {
