@@ -98,6 +98,13 @@ void Application::freeOwned() {
     for (auto& p : owned) delete p.data();
 }
 
+QList<QObject*> Application::owned() {
+    QList<QObject*> list;
+    for (const QPointer<QObject>& p : state().owned)
+        if (p) list << p.data();
+    return list;
+}
+
 void Application::processMessages() { QCoreApplication::processEvents(); }
 
 }  // namespace korva::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <exception>
@@ -44,6 +45,8 @@ public:
     // Objects owned by the application object; freed in creation order by freeOwned().
     static void own(QObject* object);
     static void freeOwned();
+    // What the application object owns now, in creation order.
+    static QList<QObject*> owned();
 
     // Lets the application handle pending window messages.
     static void processMessages();

@@ -41,8 +41,9 @@ int Form::showModal() {
     loop_ = &loop;
     if (auto hook = modalHook()) {
         QPointer<Form> self(this);
+        // A window that ended while it was being shown never runs the hook.
         QTimer::singleShot(0, this, [self, hook] {
-            if (self) Application::guard(self, [&] { hook(*self); });
+            if (self && self->inModalLoop()) Application::guard(self, [&] { hook(*self); });
         });
     }
     QPointer<Form> self(this);

@@ -1,5 +1,7 @@
 #include "platform/data/QueryModel.h"
 
+#include "platform/app/Exception.h"
+#include "platform/data/OracleFormat.h"
 #include "platform/data/Query.h"
 
 namespace korva::data {
@@ -43,6 +45,62 @@ void QueryModel::reload() {
     }
     endResetModel();
     if (!atEnd_) fetchMore(QModelIndex());
+}
+
+void QueryModel::fetchAll() {
+    while (canFetchMore(QModelIndex())) fetchMore(QModelIndex());
+}
+
+namespace {
+
+[[noreturn]] void notConvertible(const QVariant& value, const char* kind) {
+    throw app::Exception(QStringLiteral("'%1' is not a valid %2 value").arg(value.toString(), QLatin1String(kind)));
+}
+
+// A value as the column's kind would have read it from the database.
+QVariant convertedTo(const QVariant& value, Field::Kind kind) {
+    if (value.isNull()) return QVariant();
+    const bool text = value.typeId() == QMetaType::QString;
+    switch (kind) {
+    case Field::Integer: {
+        if (text) {
+            bool ok = false;
+            const qint64 n = value.toString().trimmed().toLongLong(&ok);
+            if (!ok) notConvertible(value, "integer");
+            return QVariant(qlonglong(n));
+        }
+        bool ok = false;
+        const qint64 n = value.toLongLong(&ok);
+        if (!ok) notConvertible(value, "integer");
+        return QVariant(qlonglong(n));
+    }
+    case Field::Float:
+    case Field::Date: {
+        if (text) {
+            const std::optional<double> d = OracleFormat::parseNumber(value.toString());
+            if (!d) notConvertible(value, "floating point");
+            return QVariant(*d);
+        }
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok) notConvertible(value, "floating point");
+        return QVariant(d);
+    }
+    case Field::Blob: return QVariant(value.toByteArray());
+    case Field::Text: return QVariant(value.toString());
+    }
+    return value;
+}
+
+}  // namespace
+
+void QueryModel::setRowValue(int row, int column, const QVariant& value) {
+    if (!cachedUpdates_) throw app::Exception(QStringLiteral("Cannot modify a read-only dataset"));
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= columns_)
+        throw app::Exception(QStringLiteral("List index out of bounds (%1)").arg(row < 0 || row >= int(rows_.size()) ? row : column));
+    rows_[size_t(row)][size_t(column)] = convertedTo(value, kinds_[size_t(column)]);
+    const QModelIndex changed = index(row, column);
+    emit dataChanged(changed, changed);
 }
 
 bool QueryModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !atEnd_ && query_ && query_->active(); }
@@ -102,6 +160,22 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const {
     }
     default: return QVariant();
     }
+}
+
+Qt::ItemFlags QueryModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (cachedUpdates_ && index.isValid()) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !cachedUpdates_ || !index.isValid()) return false;
+    try {
+        setRowValue(index.row(), index.column(), value);
+    } catch (const app::Exception&) {
+        return false;  // views ask through here and expect no exception: the value is refused
+    }
+    return true;
 }
 
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const {

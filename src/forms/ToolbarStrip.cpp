@@ -57,7 +57,8 @@ korva::app::SpeedButton* ToolbarStrip::addButton(const QString& name, const QStr
     f.setBold(true);
     b->setFont(f);
     QPalette p = b->palette();
-    p.setColor(QPalette::ButtonText, QColor(0, 0, 128));  // navy
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::ButtonText, QColor(0, 0, 128));  // navy; a disabled button stays grey
     b->setPalette(p);
     rowLayout_->insertWidget(rowLayout_->count() - 1, b);
     return b;

@@ -9,7 +9,10 @@
 #include "src/host/Globals.h"
 #include "src/errors/TF_Erro.h"
 #include "src/host/TDataModule_Library.h"
+#include "src/lookup/TF_PesquisaGlobal.h"
+#include "src/lookup/TF_PesquisaGlobal2.h"
 #include "src/lookup/TF_PesquisaGlobal5.h"
+#include "src/lookup/TF_PesquisaGlobal5Report.h"
 
 #include <QStringList>
 
@@ -38,7 +41,10 @@ void release(T*& global) {
 
 void Library::startUp() {
     Application::ensureQtApplication();
+    create(F_PesquisaGlobal);
+    create(F_PesquisaGlobal2);
     create(F_PesquisaGlobal5);
+    create(F_PesquisaGlobal5Report);
     create(F_Erro);
     create(DataModule_Library);
     korva::app::FormatSettings::library().shortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -86,7 +92,10 @@ void Library::DBSync(void* hostHandle) {
 
 void Library::LibExit() {
     Application::setOnException({});  // the handler's dialog is about to be freed
+    release(F_PesquisaGlobal);
+    release(F_PesquisaGlobal2);
     release(F_PesquisaGlobal5);
+    release(F_PesquisaGlobal5Report);
     release(F_Erro);
     release(DataModule_Library);
 }

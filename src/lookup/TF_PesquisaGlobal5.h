@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/app/Form.h"
+#include "src/lookup/LookupDialog.h"
 
 #include <QVariant>
 
@@ -11,23 +11,16 @@ class QRadioButton;
 
 namespace korva::app {
 class DataGrid;
-class SpeedButton;
-}
-namespace korva::data {
-class Query;
-class QueryModel;
 }
 
 namespace fin080 {
 
-class ToolbarStrip;
-
-enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
+class SearchPanel;
 
 // The shared search-and-pick dialog over any SELECT statement: lists its rows,
 // narrows them by a word on a chosen column, re-sorts by a clicked title, and
 // returns one column of the confirmed row.
-class TF_PesquisaGlobal5 : public korva::app::Form {
+class TF_PesquisaGlobal5 : public LookupDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
@@ -40,12 +33,7 @@ public:
 
     static const QStringList& operators();  // "Iniciado", "Finalizado", "Contendo", "=", ...
 
-    ToolbarStrip* Panel_ToolBar;
-    korva::app::SpeedButton* B_OK;
-    korva::app::SpeedButton* B_Cancela;
-    korva::app::SpeedButton* B_Localiza;
-    korva::app::SpeedButton* B_Tabela;
-    QWidget* Panel1;
+    SearchPanel* Panel1;
     QComboBox* ComboBox1;
     QComboBox* ComboBox2;
     QLineEdit* Word_Search;
@@ -53,17 +41,10 @@ public:
     QRadioButton* RadioMinuscula;
     QRadioButton* RadioIdentico;
     korva::app::DataGrid* DBGrid1;
-    korva::data::QueryModel* DataSource1;
-    korva::data::Query* Query;
-    QAction* Pesquisar1;  // "&Localizar", F3
-    QAction* OK1;
-    QAction* Cancela1;  // Esc
     QAction* Localizar1;  // the search word's own menu: Enter
 
     int tag() const { return tag_; }
 
-    void B_OKClick(QObject* sender);
-    void B_CancelaClick(QObject* sender);
     void B_LocalizaClick(QObject* sender);
     void DBGrid1TitleClick(int column);
     void DBGrid1DblClick();
@@ -73,10 +54,10 @@ public:
 protected:
     void formShow() override;
     bool previewKeyPress(QKeyEvent* event) override;
+    void runSearch(QObject* sender) override { B_LocalizaClick(sender); }
 
 private:
     void reopen();
-    int lastLineWith(const QString& marker) const;
 
     int tag_ = 0;
     int resultField_ = 1;

@@ -1,6 +1,6 @@
 // Takes the pictures of the library's windows shown in docs/: the report window
-// (synthetic and analytic), a preview page, the lookup dialog and the error
-// dialog, over the demo database. Run it under Xvfb (scripts/screenshots.sh).
+// (synthetic and analytic), a preview page, the four lookup dialogs and the
+// error dialog, over the demo database. Run it under Xvfb (scripts/screenshots.sh).
 
 #include "hostdb/HostConnection.h"
 #include "platform/app/Application.h"
@@ -11,10 +11,17 @@
 #include "src/forms/TF_Preview.h"
 #include "src/host/Globals.h"
 #include "src/host/Library.h"
+#include "platform/app/SpeedButton.h"
+#include "platform/app/TableView.h"
+#include "platform/data/Query.h"
+#include "src/lookup/TF_PesquisaGlobal.h"
+#include "src/lookup/TF_PesquisaGlobal2.h"
 #include "src/lookup/TF_PesquisaGlobal5.h"
+#include "src/lookup/TF_PesquisaGlobal5Report.h"
 #include "src/report/TF_RResultadoFinanceiro.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -86,6 +93,51 @@ int main(int argc, char** argv) {
         f.close();
     });
     form->btnTabelaPrecoClick(form->btnTabelaPreco);
+
+    // The first-generation lookup over the customers, searched by a word.
+    F_PesquisaGlobal->Query->setSqlText(QStringLiteral(
+        "SELECT CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM KORVA_FIN.CLIENTE "
+        "WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch ORDER BY RAZAO_SOCIAL"));
+    F_PesquisaGlobal->ResultField = 1;
+    F_PesquisaGlobal->WordSearch = true;
+    korva::app::Form::setModalHook([](korva::app::Form& f) {
+        auto& lookup = static_cast<TF_PesquisaGlobal&>(f);
+        lookup.Word_Search->setText(QStringLiteral("com"));
+        lookup.B_PesquisaClick(nullptr);
+        save(lookup, "pesquisa-global.png");
+        f.close();
+    });
+    F_PesquisaGlobal->Open();
+
+    // Its successor over the materials, after a search.
+    korva::app::Form::setModalHook([](korva::app::Form& f) {
+        auto& lookup = static_cast<TF_PesquisaGlobal2&>(f);
+        lookup.Word_Search->setText(QStringLiteral("a"));
+        lookup.B_PesquisaClick(nullptr);
+        save(lookup, "pesquisa-global2.png");
+        f.close();
+    });
+    F_PesquisaGlobal2->Open(QStringLiteral("SELECT CODIGO_MATERIAL \"Código\", NOME \"Material\", TIPO_MATERIAL \"Tipo\", "
+                                           "XYZ \"Classificação\" FROM KORVA_MAT.MATERIAL ORDER BY NOME"),
+                            1, 2, 1, pgWordSearch);
+
+    // The multi-select lookup over the bank accounts, active and inactive, a few checked.
+    F_PesquisaGlobal5Report->parametrosPesquisa.Sql = QStringLiteral(
+        "SELECT 0 SEL, SEQUENCIAL_CONTA_CORRENTE \"Código\", NOME \"Conta\", NUMERO_CONTA \"Número\", "
+        "CODIGO_EMPRESA \"Empresa\", DECODE(ATIVA, 'S', 1, 0) ATIVO FROM KORVA_FIN.CONTA_CORRENTE");
+    F_PesquisaGlobal5Report->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    korva::app::Form::setModalHook([](korva::app::Form& f) {
+        auto& lookup = static_cast<TF_PesquisaGlobal5Report&>(f);
+        lookup.chkInativos->click();
+        lookup.b_SelecionarTodos->click();
+        QAbstractItemModel* m = lookup.cxGrid1DBTableView1->model();
+        for (int row : {1, 3}) m->setData(m->index(row, TF_PesquisaGlobal5Report::grdColunSelecionado), Qt::Unchecked, Qt::CheckStateRole);
+        lookup.cxGrid1DBTableView1->setCurrentSourceRow(4);
+        lookup.cxGrid1DBTableView1->setFocus();
+        save(lookup, "pesquisa-multipla.png");
+        f.close();
+    });
+    F_PesquisaGlobal5Report->Open();
 
     // The error dialog with a translated database error.
     korva::app::Form::setModalHook([](korva::app::Form& f) {

@@ -1,8 +1,14 @@
 #include "src/LibraryFixture.h"
 
+#include "platform/app/Application.h"
 #include "platform/app/Exception.h"
 #include "platform/data/Query.h"
 #include "platform/i18n/LanguageDispatcher.h"
+#include "src/errors/TF_Erro.h"
+#include "src/lookup/TF_PesquisaGlobal.h"
+#include "src/lookup/TF_PesquisaGlobal2.h"
+#include "src/lookup/TF_PesquisaGlobal5.h"
+#include "src/lookup/TF_PesquisaGlobal5Report.h"
 
 using namespace fin080;
 using fin080::test::LibraryTest;
@@ -76,6 +82,34 @@ TEST_F(LibraryTest, FailingHandshakeReadKeepsTheConnectionAndTheLanguage) {
     EXPECT_EQ(language(), 3);
     database().detachHandle();
     sqlite3_close(bare);
+}
+
+TEST_F(LibraryTest, StartUpCreatesSixHiddenObjectsInOrderAndLibExitFreesThemReferenceFirst) {
+    const QStringList order{"F_PesquisaGlobal", "F_PesquisaGlobal2",  "F_PesquisaGlobal5",
+                            "F_PesquisaGlobal5Report", "F_Erro", "DataModule_Library"};
+    QStringList created;
+    for (QObject* o : korva::app::Application::owned())
+        if (order.contains(o->objectName())) created << o->objectName();
+    EXPECT_EQ(created, order) << "owned by the application object, in creation order";
+    for (QWidget* w : std::initializer_list<QWidget*>{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobal5Report, F_Erro})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+
+    // Each object finds its global reference already cleared when it is freed.
+    QStringList freed;
+    auto watch = [&freed](QObject* object, auto*& global) {
+        QObject::connect(object, &QObject::destroyed, [&freed, &global, name = object->objectName()] {
+            freed << (global ? name + " (still referenced)" : name);
+        });
+    };
+    watch(F_PesquisaGlobal, F_PesquisaGlobal);
+    watch(F_PesquisaGlobal2, F_PesquisaGlobal2);
+    watch(F_PesquisaGlobal5, F_PesquisaGlobal5);
+    watch(F_PesquisaGlobal5Report, F_PesquisaGlobal5Report);
+    watch(F_Erro, F_Erro);
+    watch(DataModule_Library, DataModule_Library);
+    Library::LibExit();
+    EXPECT_EQ(freed, order);
+    Library::startUp();  // TearDown frees the new instances
 }
 
 TEST_F(LibraryTest, LibExitFreesTheModuleAndReleasesTheHandleOnly) {

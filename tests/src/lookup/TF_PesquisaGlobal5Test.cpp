@@ -1,19 +1,14 @@
-#include "src/LibraryFixture.h"
+#include "LookupFixture.h"
 
-#include "platform/app/Application.h"
 #include "platform/app/DataGrid.h"
-#include "platform/app/Exception.h"
 #include "platform/app/SpeedButton.h"
 #include "platform/data/Query.h"
-#include "platform/data/QueryModel.h"
+#include "src/lookup/SearchPanel.h"
 #include "src/lookup/TF_PesquisaGlobal5.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QRadioButton>
-#include <QTest>
 
 using namespace fin080;
 
@@ -22,54 +17,24 @@ namespace {
 const QString kTabelas = QStringLiteral(
     "SELECT ROWID, NUMERO_TABELA \"Número Tabela\", DESCRICAO \"Descrição\" FROM KORVA_VEN.TABELA_PRECO WHERE CANCELADO = 0");
 
-class LookupTest : public fin080::test::LibraryTest {
+class LookupTest : public fin080::test::LookupFixture {
 protected:
     void SetUp() override {
-        LibraryTest::SetUp();
-        sync();
-        exec("INSERT INTO \"KORVA_VEN.TABELA_PRECO\" (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CODIGO_EMPRESA, CANCELADO) VALUES "
-             "(1, '10', 'Varejo Sul', 1, 0), (2, '20', 'Atacado', 1, 0), (3, '30', 'Varejo Norte', 1, 0),"
-             "(4, '40', 'Loja D''Ávila', 1, 0), (5, '50', 'Cancelada', 1, 1), (6, '60', NULL, 1, 0)");
+        LookupFixture::SetUp();
         dialog = F_PesquisaGlobal5;
-        korva::app::Application::setOnException([this](QObject*, const std::exception& e) { errors << korva::app::messageOf(e); });
-    }
-    void TearDown() override {
-        korva::app::Form::setModalHook({});
-        korva::app::Application::setOnException({});
-        LibraryTest::TearDown();
     }
     // Runs Open; `act` works on the shown dialog and must end it.
     QVariant open(std::function<void(TF_PesquisaGlobal5&)> act, int defaultField = 2, pgStyle style = pgWordSearch,
                   const QString& sql = kTabelas) {
-        korva::app::Form::setModalHook([act](korva::app::Form& f) {
-            auto& d = static_cast<TF_PesquisaGlobal5&>(f);
-            QApplication::setActiveWindow(&d);
-            act(d);
-            if (d.modalResult() == 0) {
-                ADD_FAILURE() << "the dialog was left open";
-                d.B_CancelaClick(nullptr);
-            }
-        });
-        return dialog->Open(sql, 1, defaultField, 3, style, QString());
-    }
-    static void type(TF_PesquisaGlobal5& d, const QString& word, Qt::Key key = Qt::Key_Return) {
-        d.Word_Search->setFocus();
-        d.Word_Search->setText(word);
-        QTest::keyClick(d.Word_Search, key);
+        return withDialog<TF_PesquisaGlobal5>(act, [&] { return dialog->Open(sql, 1, defaultField, 3, style, QString()); });
     }
     static int whereLines(const TF_PesquisaGlobal5& d) {
         int n = 0;
         for (const QString& line : d.Query->sql()) n += line.startsWith("WHERE ");
         return n;
     }
-    static QStringList column(const TF_PesquisaGlobal5& d, int c) {
-        QStringList out;
-        while (d.DataSource1->canFetchMore({})) d.DataSource1->fetchMore({});
-        for (int r = 0; r < d.DataSource1->rowCount(); ++r) out << d.DataSource1->rowText(r, c);
-        return out;
-    }
+    static QStringList column(const TF_PesquisaGlobal5& d, int c) { return LookupFixture::column(*d.DataSource1, c); }
     TF_PesquisaGlobal5* dialog = nullptr;
-    QStringList errors;
 };
 
 TEST_F(LookupTest, SingleHitClosesTheDialogWithItsValue) {
