@@ -133,5 +133,21 @@ TEST_F(ExportsTest, AnUnreadableLocalizerFileIsReportedByTheFirstExport) {
         testing::ExitedWithCode(0), "traducaodevexpress.ini");
 }
 
+// What the library sets on the host's connection for its own statements is
+// undone when it lets the connection go: the host's LIKE and double-quoted
+// strings behave afterwards as they did before.
+TEST_F(ExportsTest, TheHostsConnectionBehavesAfterLibExitAsBefore) {
+    hostdb::HostConnection host = open();
+    auto like = [&] { return hostdb::test::value(host.handle(), "SELECT 'abc' LIKE 'ABC'").toInt(); };
+    auto dqsError = [&] { return hostdb::test::errorOf(host.handle(), "SELECT 1 WHERE 'x' = \"x\""); };
+    const int likeBefore = like();
+    const QString dqsBefore = dqsError();
+    Loaded loaded;
+    ASSERT_NE(loaded.lib, nullptr) << dlerror();
+    loaded.entry<DBSyncFn>("DBSync")(0, host.handle(), 0);
+    loaded.entry<LibExitFn>("LibExit")();
+    EXPECT_EQ(like(), likeBefore);
+    EXPECT_EQ(dqsError(), dqsBefore);
+}
 
 }  // namespace
