@@ -349,6 +349,22 @@ TEST_F(ReportEntryTest, FileExportKeepsTheClockCheck) {
     EXPECT_TRUE(QFileInfo::exists(out));
 }
 
+// A headless caller gets the message the error dialog would show, then the technical text.
+TEST_F(ReportEntryTest, FileExportErrorsCarryTheTranslatedMessage) {
+    exec("INSERT INTO \"KORVA.MENSAGEM_ERRO\" (CODIGO, MENSAGEM) VALUES ('ORA-00942', 'Tabela ou visão inexistente.')");
+    exec("DROP TABLE \"KORVA_FIN.CHEQUE_PRE\"");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString message;
+    offset(0);
+    EXPECT_EQ(ResultadoFinanceiroArquivo::executa({}, dir.filePath(QStringLiteral("posicao.json")), &message),
+              ResultadoFinanceiroArquivo::Erro);
+    const QStringList lines = message.split(u'\n');
+    ASSERT_GE(lines.size(), 2) << message.toStdString();
+    EXPECT_EQ(lines[0], "Tabela ou visão inexistente.");
+    EXPECT_TRUE(lines[1].startsWith("ORA-00942")) << message.toStdString();
+}
+
 TEST_F(ReportEntryTest, ModelessFormsSkipTheClockAndStayAlive) {
     offset(10 * 3600);
     ResultadoFinanceiroEntry::Ex_F_RResultadoFinanceiro(false);
