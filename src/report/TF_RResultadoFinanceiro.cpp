@@ -10,6 +10,8 @@
 #include "platform/data/Query.h"
 #include "platform/data/QueryModel.h"
 #include "platform/data/TempQuery.h"
+#include "platform/i18n/LanguageDispatcher.h"
+#include "platform/i18n/Translator.h"
 #include "platform/reporting/CheckBox.h"
 #include "platform/reporting/Image.h"
 #include "platform/reporting/Label.h"
@@ -118,6 +120,8 @@ QStringList TF_RResultadoFinanceiro::listaOrdenacao(int grupo) {
 TF_RResultadoFinanceiro::TF_RResultadoFinanceiro(QWidget* parent) : TF_Print_Form5(parent) {
     setObjectName("F_RResultadoFinanceiro");
     setWindowTitle(QStringLiteral("Resultado Financeiro"));
+    // The report's own caption replaces the base's "Relatorio" row; it has no other language.
+    siLang_F_Print_Form5->addProperty(this, "windowTitle", {QStringLiteral("Resultado Financeiro")});
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setFixedSize(714, 563);

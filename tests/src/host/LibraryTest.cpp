@@ -4,6 +4,8 @@
 #include "platform/data/Query.h"
 #include "platform/i18n/LanguageDispatcher.h"
 
+#include <QCoreApplication>
+
 using namespace fin080;
 using fin080::test::LibraryTest;
 
@@ -30,6 +32,22 @@ TEST_F(LibraryTest, LanguageParameterSelectsTheLanguage) {
         sync();
         EXPECT_EQ(language(), c.expected) << c.value;
     }
+}
+
+// The print and file dialogs are Qt's: their words come from Qt's translation of the host's language.
+TEST_F(LibraryTest, QtsOwnDialogsSpeakTheHostsLanguage) {
+    struct Case {
+        const char* language;
+        const char* save;
+    };
+    for (const Case& c : {Case{"2", "Guardar"}, Case{"1", "Salvar"}, Case{"3", "Save"}}) {
+        handshake("*BDE*LANGUAGE", 1, c.language);
+        sync();
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), QString::fromUtf8(c.save)) << c.language;
+    }
+    Library::LibExit();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), "Save") << "the library takes its translation away";
+    Library::startUp();
 }
 
 TEST_F(LibraryTest, HandshakeRowsBecomeParametersInOrderAndAreConsumed) {

@@ -6,6 +6,7 @@
 #include "platform/app/Exception.h"
 #include "platform/app/OleDate.h"
 #include "platform/data/Query.h"
+#include "platform/i18n/LanguageDispatcher.h"
 #include "platform/reporting/CheckBox.h"
 #include "platform/reporting/Label.h"
 #include "platform/reporting/PrinterDevice.h"
@@ -296,6 +297,19 @@ TEST_F(ReportFormTest, PriceTableLookupAndTypedNumber) {
     form->setValorizacao(1);
     EXPECT_FALSE(form->pnlTabelaDePreco->isVisible());
     EXPECT_EQ(form->edtTabelaPreco->text(), "");
+}
+
+TEST_F(ReportFormTest, AFormCreatedUnderAnotherLanguageShowsIt) {
+    delete form;
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);
+    form = TF_Print_Form5::create<TF_RResultadoFinanceiro>();
+    EXPECT_EQ(form->B_Visualiza->text(), "&View");
+    EXPECT_EQ(form->B_Sair->toolTip(), "Close the window");
+    EXPECT_EQ(form->windowTitle(), "Resultado Financeiro") << "the report keeps its own name";
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(2);
+    EXPECT_EQ(form->B_Visualiza->text(), "&Ver");
+    EXPECT_EQ(form->windowTitle(), "Resultado Financeiro");
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
 }
 
 class ReportEntryTest : public fin080::test::ReportTest {
