@@ -290,7 +290,8 @@ void TF_RResultadoFinanceiro::buildControls() {
     connect(cmbOpcaoFiltro, &QComboBox::currentIndexChanged, this, on(cmbOpcaoFiltro, &TF_RResultadoFinanceiro::cmbOpcaoFiltroChange));
     setExitHandler(cmbOpcaoFiltro, [this] { cmbOpcaoFiltroChange(cmbOpcaoFiltro); });
     setExitHandler(edtTabelaPreco, [this] { edtTabelaPrecoExit(edtTabelaPreco); });
-    edtTabelaPreco->installEventFilter(this);
+    // edtTabelaPrecoKeyDown needs no filter on the edit: with key preview the form
+    // already sees every key of its controls (a second filter would run it twice).
 }
 
 int TF_RResultadoFinanceiro::valorizacao() const { return itemIndex(rdgValorizacao); }
@@ -612,6 +613,7 @@ void TF_RResultadoFinanceiro::ppRelatorioBeforePrint() {
     check("CKMateriais", materiais);
 }
 
+// Key preview brings every key of the application here once; the edit's own keys run its KeyDown handler.
 bool TF_RResultadoFinanceiro::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtTabelaPreco && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

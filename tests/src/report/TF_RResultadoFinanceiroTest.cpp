@@ -299,6 +299,23 @@ TEST_F(ReportFormTest, PriceTableLookupAndTypedNumber) {
     EXPECT_EQ(form->edtTabelaPreco->text(), "");
 }
 
+TEST_F(ReportFormTest, F3InThePriceTableOpensTheLookupOnce) {
+    tabela(11, "10", "Varejo", 1);
+    form->setValorizacao(2);
+    form->edtTabelaPreco->setFocus();
+    int opened = 0;
+    korva::app::Form::setModalHook([&](korva::app::Form& f) {
+        if (qobject_cast<TF_PesquisaGlobal5*>(&f)) ++opened;
+        f.close();
+    });
+    QTest::keyClick(form->edtTabelaPreco, Qt::Key_F3);
+    EXPECT_EQ(opened, 1);
+    // Keys of the other controls open nothing.
+    form->edtDataBase->setFocus();
+    QTest::keyClick(form->edtDataBase, Qt::Key_F3);
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(ReportFormTest, AFormCreatedUnderAnotherLanguageShowsIt) {
     delete form;
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);
