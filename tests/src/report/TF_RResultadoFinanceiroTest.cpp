@@ -316,6 +316,24 @@ TEST_F(ReportFormTest, F3InThePriceTableOpensTheLookupOnce) {
     EXPECT_EQ(opened, 1);
 }
 
+// The form grows to its final size after it is first placed; a user on a small
+// screen must still see all of it, the analytic height included.
+TEST_F(ReportFormTest, TheWindowStaysInsideTheScreensAvailableArea) {
+    delete form;
+    form = TF_Print_Form5::create<TF_RResultadoFinanceiro>();
+    const QRect area(0, 0, 1366, 768 - 40);  // a 1366 x 768 screen with a panel along the bottom
+    form->setAvailableArea(area);
+    form->show();
+    for (int opcao : {0, 1, 0, 1}) {
+        form->setOpcao(opcao);
+        const QRect frame = form->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << opcao << ": " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    }
+    // Centred on the final size, not on the base's first one.
+    form->setOpcao(0);
+    EXPECT_NEAR(form->frameGeometry().center().x(), area.center().x(), 1);
+}
+
 TEST_F(ReportFormTest, AFormCreatedUnderAnotherLanguageShowsIt) {
     delete form;
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);
