@@ -299,6 +299,20 @@ TEST_F(ReportFormTest, PriceTableLookupAndTypedNumber) {
     EXPECT_EQ(form->edtTabelaPreco->text(), "");
 }
 
+// An impossible base date is refused where it was typed, not reported as missing.
+TEST_F(ReportFormTest, AnImpossibleBaseDateStopsTheRequestWithItsOwnMessage) {
+    form->edtDataBase->setFocus();
+    form->edtDataBase->selectAll();
+    QTest::keyClick(form->edtDataBase, Qt::Key_Delete);
+    form->edtDataBase->home(false);
+    QTest::keyClicks(form->edtDataBase, "31022026");
+    visualiza();
+    EXPECT_EQ(errors, QStringList{"Data inválida: 31/02/2026"});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_FALSE(form->qryRelatorio->active());
+    EXPECT_EQ(QApplication::focusWidget(), form->edtDataBase);
+}
+
 TEST_F(ReportFormTest, F3InThePriceTableOpensTheLookupOnce) {
     tabela(11, "10", "Varejo", 1);
     form->setValorizacao(2);
