@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace fin080 {
 namespace {
@@ -27,6 +28,9 @@ using korva::app::Application;
 using korva::reporting::PageViewer;
 
 const QColor kNavy(0, 0, 128);
+// The paging group and its page field as designed (three digits).
+constexpr int kPagingWidth = 155;
+constexpr int kPageFieldWidth = 34;
 
 // Zoom list items and what each makes of the viewer (percentage 0: a zoom mode).
 struct ZoomItem {
@@ -189,7 +193,7 @@ void TF_Preview::buildToolBar(QWidget* bar) {
     row->addStretch(1);
 
     Panel2 = panel(Panel4, QFrame::Sunken);
-    Panel2->setFixedSize(155, 49);
+    Panel2->setFixedSize(kPagingWidth, 49);
     auto* paging = new QVBoxLayout(Panel2);
     paging->setContentsMargins(3, 1, 3, 2);
     paging->setSpacing(1);
@@ -203,7 +207,7 @@ void TF_Preview::buildToolBar(QWidget* bar) {
     SpeedButton4 = speedButton(Panel2, QStyle::SP_MediaSeekBackward, QStringLiteral("Página anterior"), small);
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
-    NumEdit1->setFixedWidth(34);
+    NumEdit1->setFixedWidth(kPageFieldWidth);
     NumEdit1->setAlignment(Qt::AlignHCenter);
     NumEdit1->setDecimals(0);
     NumEdit1->setShowSeparator(true);
@@ -362,7 +366,18 @@ void TF_Preview::AdrockComboBox1Change(QObject*) {
     NumEdit1->setFocus(Qt::OtherFocusReason);
 }
 
-void TF_Preview::ppViewer1PageChange(QObject*) { NumEdit1->setValue(ppViewer1->absolutePageNo()); }
+void TF_Preview::ppViewer1PageChange(QObject*) {
+    fitPageField();
+    NumEdit1->setValue(ppViewer1->absolutePageNo());
+}
+
+void TF_Preview::fitPageField() {
+    const QString widest(QString::number(std::max(1, ppViewer1->pageCount())).size(), u'0');
+    const int width = std::max(kPageFieldWidth, NumEdit1->widthToShow(widest));
+    if (width == NumEdit1->minimumWidth()) return;
+    Panel2->setFixedWidth(kPagingWidth + width - kPageFieldWidth);
+    NumEdit1->setFixedWidth(width);
+}
 
 void TF_Preview::ppViewer1StatusChange(QObject*) { L_Status->setText(ppViewer1->statusText()); }
 
