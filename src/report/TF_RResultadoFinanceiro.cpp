@@ -154,6 +154,8 @@ TF_RResultadoFinanceiro::TF_RResultadoFinanceiro(QWidget* parent) : TF_Print_For
                                                     pipeline(qrySubRelatorioGrupo1), pipeline(qrySubRelatorioGrupo2),
                                                     pipeline(qrySubRelatorioGrupo3), pipeline(qrySubRelatorioGrupo4)});
     ppRelatorio->setBeforePrint([this] { ppRelatorioBeforePrint(); });
+    // A file made of the report (printed to a file, PDF) is named after it.
+    ppRelatorio->setFileTitle(windowTitle());
 
     buildControls();
     // One handler serves both report buttons; the base's guard wraps it at creation.

@@ -173,6 +173,14 @@ TEST_F(TF_PreviewTest, ThePageFieldTakesAsManyDigitsAsThePageCountHas) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+TEST_F(TF_PreviewTest, PrintingToAFileSaysWhereItWent) {
+    preview([&](TF_Preview& p) {
+        p.B_Imprime->click();
+        EXPECT_EQ(p.L_Status->text(), QStringLiteral("Arquivo gravado em %1").arg(dir_.filePath(QStringLiteral("printed.pdf"))));
+    });
+    EXPECT_EQ(printed, 1);
+}
+
 TEST_F(TF_PreviewTest, PageDownAndPageUpFlipPagesAtTheEdges) {
     preview([&](TF_Preview& p) {
         QScrollBar* v = p.ppViewer1->verticalScrollBar();

@@ -246,6 +246,8 @@ TEST_F(ReportFormTest, PrintButtonPrintsOnceThroughThePrinter) {
     QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
     EXPECT_EQ(jobs, 1);
     EXPECT_TRUE(QFileInfo(dir.filePath("printed.pdf")).size() > 0);
+    EXPECT_EQ(form->ppRelatorio->fileTitle(), "Resultado Financeiro") << "a file printed takes the report's name";
+    EXPECT_EQ(form->ppRelatorio->documentName(), "Report");
 }
 
 TEST_F(ReportFormTest, PriceTableLookupAndTypedNumber) {
