@@ -73,6 +73,7 @@ QToolButton* speedButton(QWidget* parent, QStyle::StandardPixmap glyph, const QS
 }  // namespace
 
 TF_Preview::TF_Preview(QWidget* parent) : Form(parent) {
+    setObjectName("F_Preview");
     setWindowTitle(QStringLiteral("Visualização"));
     // Shortcuts that the page field keeps for itself (Ctrl+Z is its undo) reach the
     // window's menu through the key preview.
@@ -92,6 +93,7 @@ TF_Preview::TF_Preview(QWidget* parent) : Form(parent) {
     layout->addWidget(edge);
 
     ppViewer1 = new PageViewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
     QPalette viewerColours = ppViewer1->palette();
     viewerColours.setColor(QPalette::Base, palette().color(QPalette::Base));  // the page: window colour
     ppViewer1->setPalette(viewerColours);
@@ -103,6 +105,7 @@ TF_Preview::TF_Preview(QWidget* parent) : Form(parent) {
     auto* statusLayout = new QHBoxLayout(Panel1);
     statusLayout->setContentsMargins(4, 0, 4, 0);
     L_Status = new QLabel(QStringLiteral("..."), Panel1);
+    L_Status->setObjectName(QStringLiteral("L_Status"));
     QFont bold = L_Status->font();
     bold.setBold(true);
     L_Status->setFont(bold);
@@ -177,6 +180,8 @@ void TF_Preview::buildToolBar(QWidget* bar) {
     };
     B_Sair = bigButton(QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), QStyle::SP_DialogCloseButton);
     B_Imprime = bigButton(QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), QStyle::SP_DialogSaveButton);
+    B_Sair->setObjectName(QStringLiteral("B_Sair"));
+    B_Imprime->setObjectName(QStringLiteral("B_Imprime"));
     row->addWidget(B_Sair);
     row->addWidget(B_Imprime);
 
@@ -231,6 +236,7 @@ void TF_Preview::buildToolBar(QWidget* bar) {
     Label3 = groupTitle(QStringLiteral("Zoom"), Panel3);
     zoom->addWidget(Label3);
     AdrockComboBox1 = new QComboBox(Panel3);
+    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
     AdrockComboBox1->setFixedWidth(124);
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     for (const ZoomItem& item : kZoomItems) AdrockComboBox1->addItem(QString::fromUtf8(item.text));
