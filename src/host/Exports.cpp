@@ -19,7 +19,10 @@
 namespace {
 
 // Only constant-initialised state here: the load-time constructor below may run
-// before any file's dynamic initialisers, which would reset what it set.
+// before any file's dynamic initialisers (this file's come first in the
+// library), which would reset what it set. For the same reason nothing that
+// start-up reaches may rely on a namespace-scope object with a dynamic
+// initialiser: such state lives in function-local statics.
 
 // The failure of start-up, thrown by the first export; freed at unload.
 std::exception_ptr* g_loadError = nullptr;
