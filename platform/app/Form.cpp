@@ -100,7 +100,7 @@ void Form::setAvailableArea(const QRect& area) { availableArea_ = area; }
 
 void Form::keepInsideAvailableArea() {
     const QRect area = availableArea();
-    if (area.isEmpty()) return;
+    if (area.isEmpty() || windowState() != Qt::WindowNoState) return;  // the window system places the others
     QRect frame = frameRect();
     const QRect before = frame;
     if (frame.right() > area.right()) frame.moveRight(area.right());
@@ -182,19 +182,20 @@ void Form::onFocusChanged(QWidget* old, QWidget* now) {
 }
 
 void Form::showEvent(QShowEvent* event) {
-    // Placed at the size it has now, which may not be the size it was created with.
-    if (!event->spontaneous() && !shownOnce_) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;
+    Application::guard(this, [this] { formShow(); });
+    // Placed at the size its show handler left it with, which may not be the size it was created with.
+    if (!shownOnce_) {
         shownOnce_ = true;
         if (centred_) centerOnScreen();
         else keepInsideAvailableArea();
     }
-    QWidget::showEvent(event);
-    if (!event->spontaneous()) Application::guard(this, [this] { formShow(); });
 }
 
 void Form::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (isVisible() && windowState() == Qt::WindowNoState) keepInsideAvailableArea();
+    if (isVisible()) keepInsideAvailableArea();
 }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -340,6 +340,8 @@ TEST_F(ReportFormTest, TheWindowStaysInsideTheScreensAvailableArea) {
     const QRect area(0, 0, 1366, 768 - 40);  // a 1366 x 768 screen with a panel along the bottom
     form->setAvailableArea(area);
     form->show();
+    // Centred at the size the show handler gave it (synthetic, 490 high).
+    EXPECT_NEAR(form->frameGeometry().center().y(), area.center().y(), 1);
     for (int opcao : {0, 1, 0, 1}) {
         form->setOpcao(opcao);
         const QRect frame = form->frameGeometry();
