@@ -34,7 +34,7 @@ bool PdfDevice::startJob(const Report& report) {
     file_->open();  // throws, naming the file and the reason
     writer_ = std::make_unique<QPdfWriter>(file_->device());
     writer_->setResolution(kResolution);
-    writer_->setTitle(report.documentName());
+    writer_->setTitle(report.fileTitle());
     writer_->setCreator(QStringLiteral("Korva"));
     writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
     writer_->setPageSize(QPageSize(report.pageSize(), QPageSize::Millimeter));

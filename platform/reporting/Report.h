@@ -35,8 +35,13 @@ public:
     void setMargins(const QMarginsF& marginsMm) { margins_ = marginsMm; }
     // Width between the left and right margins.
     double printableWidth() const { return pageSize_.width() - margins_.left() - margins_.right(); }
+    // The print job's name.
     QString documentName() const { return documentName_; }
     void setDocumentName(const QString& name) { documentName_ = name; }
+    // The report's own name for the files made of it: the name offered when
+    // printing to a file, and the PDF title. Empty: the document name.
+    QString fileTitle() const { return fileTitle_.isEmpty() ? documentName_ : fileTitle_; }
+    void setFileTitle(const QString& title) { fileTitle_ = title; }
 
     // The pipeline is not owned; without one the detail band prints once.
     Pipeline* pipeline() const { return pipeline_; }
@@ -103,6 +108,7 @@ private:
     QSizeF pageSize_{210, 297};
     QMarginsF margins_{6.35, 6.35, 6.35, 6.35};
     QString documentName_ = QStringLiteral("Report");
+    QString fileTitle_;
     Pipeline* pipeline_ = nullptr;
     Band title_, header_, detail_, summary_, footer_;
     std::vector<std::unique_ptr<Group>> groups_;

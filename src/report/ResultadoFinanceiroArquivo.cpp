@@ -10,6 +10,7 @@
 #include "platform/data/Query.h"
 #include "platform/reporting/Label.h"
 #include "platform/reporting/Report.h"
+#include "src/errors/TF_Erro.h"
 #include "src/forms/DBLookupComboBox.h"
 #include "src/forms/DateEdit.h"
 #include "src/forms/NumEdit.h"
@@ -184,7 +185,8 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
         *mensagem = ultima;
         return Recusado;
     } catch (const std::exception& e) {
-        *mensagem = korva::app::messageOf(e);
+        // What the error dialog would show, and the technical text after it.
+        *mensagem = TF_Erro::mensagemCompleta(korva::app::messageOf(e));
         return Erro;
     }
 }

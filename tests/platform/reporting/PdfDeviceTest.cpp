@@ -71,6 +71,10 @@ TEST_F(PdfDeviceTest, WritesEveryPageWithTheTextsWhereTheLayoutPutThem) {
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("595 x 842 pts (A4)"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Listagem"))) << info.toStdString();
+    // A title of its own replaces the document name.
+    listing.report.setFileTitle(QStringLiteral("Relação de Títulos"));
+    listing.report.print();
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {file}).contains(QRegularExpression(QStringLiteral("Title:\\s+Relação de Títulos\\n"))));
 
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Relação de Títulos"))) << text.toStdString();

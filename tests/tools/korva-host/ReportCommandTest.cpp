@@ -317,4 +317,20 @@ TEST_F(ReportCommandTest, AFullDiskFailsTheRunAndLeavesNothingBehind) {
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("anterior.pdf"), QStringLiteral("enchimento")}));
 }
 
+// A localizer file beside the host that cannot be read (here a folder of that
+// name) stops the library at load; the host reports what DBSync says and ends
+// normally, whenever it unloads the library.
+TEST_F(ReportCommandTest, AnUnreadableLocalizerFileIsReportedNotACrash) {
+    const QString folder = dir_->filePath(QStringLiteral("host"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/traducaodevexpress.ini")));
+    const QString copy = folder + QStringLiteral("/korva-host");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KORVA_HOST_PROGRAM), copy));
+    QFile::setPermissions(copy, QFile::permissions(QStringLiteral(KORVA_HOST_PROGRAM)));
+    const QString out = dir_->filePath(QStringLiteral("nunca.json"));
+    const Outcome r = run(copy, {"report", db_, "--out", out});
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("traducaodevexpress.ini"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+}
+
 }  // namespace
