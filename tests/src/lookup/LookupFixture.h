@@ -8,6 +8,7 @@
 #include "platform/data/QueryModel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -61,6 +62,15 @@ protected:
         d.Word_Search->setFocus();
         d.Word_Search->setText(word);
         QTest::keyClick(d.Word_Search, key);
+    }
+
+    // The README's pictures of the dialogs come from here: with KORVA_SCREENSHOTS_DIR
+    // set (scripts/screenshots.sh, under Xvfb), a test saves the dialog it shows.
+    static void picture(QWidget& dialog, const char* file) {
+        const QString dir = qEnvironmentVariable("KORVA_SCREENSHOTS_DIR");
+        if (dir.isEmpty()) return;
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog.grab().save(QDir(dir).filePath(QLatin1String(file)))) << file;
     }
 
     // Every value of a column of the list, as shown.
