@@ -12,7 +12,7 @@ packages=(
   libxlsxwriter-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
-  poppler-utils
+  poppler-utils qpdf
   xvfb xauth
   fonts-liberation fonts-dejavu-core
   locales

@@ -3,6 +3,7 @@
 #include "platform/reporting/Band.h"
 #include "platform/reporting/Group.h"
 #include "platform/reporting/Page.h"
+#include "platform/reporting/PdfDocumentInfo.h"
 
 #include <QMarginsF>
 #include <QObject>
@@ -42,6 +43,11 @@ public:
     // printing to a file, and the PDF title. Empty: the document name.
     QString fileTitle() const { return fileTitle_.isEmpty() ? documentName_ : fileTitle_; }
     void setFileTitle(const QString& title) { fileTitle_ = title; }
+    // What a PDF of the report says of itself. Asked for once the pages are done, so
+    // that it can describe what the print run filled in; unset, the title is the
+    // file title.
+    void setPdfInfo(std::function<PdfDocumentInfo()> provider) { pdfInfo_ = std::move(provider); }
+    PdfDocumentInfo pdfInfo() const { return pdfInfo_ ? pdfInfo_() : PdfDocumentInfo{}; }
 
     // The pipeline is not owned; without one the detail band prints once.
     Pipeline* pipeline() const { return pipeline_; }
@@ -109,6 +115,7 @@ private:
     QMarginsF margins_{6.35, 6.35, 6.35, 6.35};
     QString documentName_ = QStringLiteral("Report");
     QString fileTitle_;
+    std::function<PdfDocumentInfo()> pdfInfo_;
     Pipeline* pipeline_ = nullptr;
     Band title_, header_, detail_, summary_, footer_;
     std::vector<std::unique_ptr<Group>> groups_;
