@@ -24,11 +24,14 @@ public:
     bool isSequential() const override { return true; }
     qint64 size() const override { return written_; }
     const QByteArray& tail() const { return tail_; }
+    // A write failed: the file's own commit says why.
+    bool failed() const { return failed_; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
         const qint64 n = target_->write(data, size);
+        if (n != size) failed_ = true;
         if (n > 0) {
             written_ += n;
             tail_.append(data, qsizetype(n));
@@ -41,6 +44,7 @@ private:
     QIODevice* target_;
     qint64 written_ = 0;
     QByteArray tail_;
+    bool failed_ = false;
 };
 
 PdfDevice::PdfDevice(QString fileName) : fileName_(std::move(fileName)) {}
@@ -87,7 +91,7 @@ void PdfDevice::endJob(const Report& report, const std::shared_ptr<const PageLis
     if (!painter_) throw app::Exception(QStringLiteral("The PDF file was not started"));
     painter_->end();
     try {
-        if (const PdfDocumentInfo info = report.pdfInfo(); !info.isEmpty())
+        if (const PdfDocumentInfo info = report.pdfInfo(); !info.isEmpty() && !recorder_->failed())
             file_->write(info.update(recorder_->tail(), recorder_->size()));
         file_->commit();  // every write, the flush, sync, close and rename checked
     } catch (...) {

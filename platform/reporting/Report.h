@@ -106,6 +106,8 @@ public:
 
 signals:
     void statusChanged(const QString& text);
+    // A print run goes on: the records printed and the pages started so far.
+    void progress(qint64 records, int pages);
 
 private:
     [[noreturn]] static void throwMissingElement(const QString& name);

@@ -96,10 +96,14 @@ __attribute__((visibility("default"))) std::int32_t Ex_F_RResultadoFinanceiroArq
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(opcoesJson ? opcoesJson : "{}"), &parse);
         if (!doc.isObject()) {
             texto = QStringLiteral("Opções inválidas: %1").arg(parse.errorString());
+            resultado = fin080::ResultadoFinanceiroArquivo::Recusado;
         } else {
             resultado = fin080::ResultadoFinanceiroArquivo::executa(fin080::ResultadoFinanceiroArquivo::opcoes(doc.object()),
                                                                     QString::fromUtf8(arquivo ? arquivo : ""), &texto);
         }
+    } catch (const fin080::ResultadoFinanceiroArquivo::Recusa& e) {
+        texto = e.message();
+        resultado = fin080::ResultadoFinanceiroArquivo::Recusado;
     } catch (const std::exception& e) {
         texto = QString::fromUtf8(e.what());
     }
@@ -110,6 +114,19 @@ __attribute__((visibility("default"))) std::int32_t Ex_F_RResultadoFinanceiroArq
         mensagem[n] = '\0';
     }
     return resultado;
+}
+
+// Headless progress: `ouvinte` hears the rows printed (or written) and the pages
+// made so far while Ex_F_RResultadoFinanceiroArquivo runs, on the calling thread;
+// null stops it. `contexto` is handed back as it is.
+__attribute__((visibility("default"))) void Ex_F_RResultadoFinanceiroProgresso(void (*ouvinte)(void*, std::int64_t, std::int32_t),
+                                                                              void* contexto) {
+    if (!ouvinte) {
+        fin080::ResultadoFinanceiroArquivo::setProgresso({});
+        return;
+    }
+    fin080::ResultadoFinanceiroArquivo::setProgresso(
+        [ouvinte, contexto](qint64 linhas, int paginas) { ouvinte(contexto, std::int64_t(linhas), std::int32_t(paginas)); });
 }
 
 }  // extern "C"

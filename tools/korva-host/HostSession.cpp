@@ -10,6 +10,12 @@ int firstPermittedCompany(sqlite3* db) {
     hostdb::Statement q(db, "SELECT MIN(CODIGO_EMPRESA) FROM \"KORVA.EMPRESAS_PERMITIDAS\"");
     return q.step() && !q.isNull(0) ? int(q.integer(0)) : 1;
 }
+
+bool isPermitted(sqlite3* db, int company) {
+    hostdb::Statement q(db, "SELECT \"KORVA.PERMISSAO_EMPRESA\"(?1)");
+    q.bind(1, company);
+    return q.step() && !q.isNull(0) && q.integer(0) == 1;
+}
 }  // namespace
 
 bool HostSession::takeOption(const QStringList& args, int& i, Options& o) {
@@ -32,7 +38,8 @@ bool HostSession::takeOption(const QStringList& args, int& i, Options& o) {
 
 // One connection for the whole run: the company is looked up on the session's own.
 HostSession::HostSession(const Options& o) : connection_(hostdb::HostConnection::open(o.file, o.user)), company_(o.company) {
-    if (company_ <= 0) company_ = firstPermittedCompany(handle());
+    // The host works in one of the user's companies, never in one the user may not see.
+    if (company_ <= 0 || !isPermitted(handle(), company_)) company_ = firstPermittedCompany(handle());
     setCompany();
 }
 

@@ -13,6 +13,7 @@ using DBSyncFn = void (*)(std::int32_t, void*, std::int32_t);
 using LibExitFn = void (*)();
 using ShowFn = void (*)(std::int32_t, bool);
 using FileFn = std::int32_t (*)(const char*, const char*, char*, std::int32_t);
+using ProgressFn = void (*)(LibraryHost::Progress, void*);
 // An exception thrown by the library is an object of the library's code (its
 // type, its message): the host may unload the library before the exception is
 // caught, so it crosses the boundary as one of the host's own.
@@ -72,6 +73,10 @@ int LibraryHost::Ex_F_RResultadoFinanceiroArquivo(const QByteArray& optionsJson,
         optionsJson.constData(), output.toUtf8().constData(), buffer, int(sizeof buffer));
     *message = QString::fromUtf8(buffer);
     return status;
+}
+
+void LibraryHost::Ex_F_RResultadoFinanceiroProgresso(Progress progress, void* context) {
+    reinterpret_cast<ProgressFn>(symbol("Ex_F_RResultadoFinanceiroProgresso"))(progress, context);
 }
 
 }  // namespace korva::host

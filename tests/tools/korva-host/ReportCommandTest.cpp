@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -5,10 +6,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -23,11 +27,16 @@ struct Outcome {
     QString out, err;
 };
 
-Outcome run(const QString& program, const QStringList& args) {
+// `environment`: variables to set ("NAME=value") or to remove ("NAME").
+Outcome run(const QString& program, const QStringList& args, const QStringList& environment = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KORVA_ROLE_PASSWORD"), QStringLiteral("papel-teste"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString& e : environment) {
+        if (e.contains(u'=')) env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
+        else env.remove(e);
+    }
     p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForFinished(180000)) return {};
@@ -44,6 +53,14 @@ INSERT INTO KORVA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, NOME, CODIGO_AG
 INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, CONTA_CAIXA, ATIVA, NUMERO_CONTA, DIGITO, NOME, SALDO_INICIAL)
   VALUES (1, 1, 1, 0, 'S', 5501, '7', 'Conta Movimento', -1234.5);
 INSERT INTO KORVA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CODIGO_EMPRESA, CANCELADO) VALUES (1, '10', 'Varejo', 1, 0);
+INSERT INTO KORVA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CODIGO_EMPRESA, CANCELADO) VALUES (2, '20', 'Antiga', 1, 1);
+INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Beta Bebidas S.A.');
+INSERT INTO KORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('KORVA', 2);
+INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, CONTA_CAIXA, ATIVA, NUMERO_CONTA, DIGITO, NOME, SALDO_INICIAL)
+  VALUES (2, 1, 2, 0, 'S', 7702, '1', 'Conta Beta', 10000);
+INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'Gama Grãos Ltda.');
+INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, CONTA_CAIXA, ATIVA, NUMERO_CONTA, DIGITO, NOME, SALDO_INICIAL)
+  VALUES (3, 1, 3, 0, 'S', 8803, '2', 'Conta Gama', 500000);
 )";
 
 class ReportCommandTest : public ::testing::Test {
@@ -64,8 +81,8 @@ protected:
         delete dir_;
         dir_ = nullptr;
     }
-    Outcome report(const QString& out, const QStringList& options = {}) {
-        return run(KORVA_HOST_PROGRAM, QStringList{"report", db_, "--out", out, "--date", "2024-06-28"} + options);
+    Outcome report(const QString& out, const QStringList& options = {}, const QStringList& environment = {}) {
+        return run(KORVA_HOST_PROGRAM, QStringList{"report", db_, "--out", out, "--date", "2024-06-28"} + options, environment);
     }
     QJsonObject json(const QStringList& options = {}) {
         const QString out = dir_->filePath(QStringLiteral("report.json"));
@@ -130,14 +147,81 @@ TEST_F(ReportCommandTest, JsonCarriesThePositionTheBlocksAndTheHeader) {
     EXPECT_EQ(accounts["header"].toObject()["ppOrdenado"].toString(), "Nome Banco, Código Banco");
 }
 
-TEST_F(ReportCommandTest, PriceTablesAndCompaniesAsTheWindowTreatsThem) {
+TEST_F(ReportCommandTest, TheCompanyIsChosenAsInTheWindowsList) {
+    struct Case {
+        QStringList options;
+        const char* empresa;
+        double bancos;
+    };
+    const Case cases[] = {
+        {{}, "1 - Alfa Alimentos Ltda.", -1234.5},                       // the session's company
+        {{"--company", "2"}, "2 - Beta Bebidas S.A.", 10000},
+        {{"--company", "0"}, "0 - <Todas>", 10000 - 1234.5 + 500000},    // every company, as the statement sums them
+    };
+    for (const Case& c : cases) {
+        const QJsonObject report = json(c.options);
+        EXPECT_EQ(report["header"].toObject()["ppEmpresa"].toString(), QString::fromUtf8(c.empresa)) << c.options.join(' ').toStdString();
+        EXPECT_DOUBLE_EQ(report["position"].toObject()["SALDO_BANCO"].toDouble(), c.bancos) << c.options.join(' ').toStdString();
+    }
+    // A price table is looked up in the chosen company.
     EXPECT_EQ(json({"--valuation", "2", "--price-table", "10"})["position"].toObject()["DESCRICAO_VALORIZACAO_ESTOQUE"].toString(),
               "Tabela Preço 10 -  Varejo");
-    EXPECT_EQ(json({"--valuation", "2", "--price-table", "999"})["position"].toObject()["DESCRICAO_VALORIZACAO_ESTOQUE"].toString(),
-              "Tabela Preço ");
-    const QJsonObject unknown = json({"--company", "99"})["position"].toObject();
-    EXPECT_DOUBLE_EQ(unknown["SALDO_ATIVO"].toDouble(), 0);
-    EXPECT_DOUBLE_EQ(unknown["SALDO_DISPONIBILIDADE"].toDouble(), 0);
+}
+
+// What the run was: the PDF's document information and the JSON's "run" say it.
+TEST_F(ReportCommandTest, TheOutputDescribesItsRun) {
+    const QString pdf = dir_->filePath(QStringLiteral("descrito.pdf"));
+    const Outcome r = report(pdf, {"--analytic", "1", "--order", "1", "--long-term", "15"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const Outcome info = run(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_EQ(info.status, 0) << info.err.toStdString();
+    const QString subject = QStringLiteral(
+        "Valorização: Custo Produto; Classificação: X, Y, Z; Prazo acima de: 15 dias; Opção: Analítico; Ordenado por: Nome Banco, Código Banco");
+    for (const QString& line : {QStringLiteral("Title:           Resultado Financeiro — 1 - Alfa Alimentos Ltda. — 28/06/2024\n"),
+                                QStringLiteral("Subject:         ") + subject + u'\n', QStringLiteral("Author:          KORVA\n"),
+                                QStringLiteral("Creator:         FIN080 1.0\n")})
+        EXPECT_TRUE(info.out.contains(line)) << line.toStdString() << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("CreationDate:\\s+\\S.*\\d{4}")))) << info.out.toStdString();
+
+    const QJsonObject described = json({"--analytic", "1", "--order", "1", "--long-term", "15"})["run"].toObject();
+    EXPECT_EQ(described["title"].toString(), "Resultado Financeiro — 1 - Alfa Alimentos Ltda. — 28/06/2024");
+    EXPECT_EQ(described["subject"].toString(), subject);
+    EXPECT_EQ(described["user"].toString(), "KORVA");
+    EXPECT_EQ(described["version"].toString(), "FIN080 1.0");
+    EXPECT_EQ(described["database"].toString(), db_);
+    EXPECT_TRUE(QDateTime::fromString(described["time"].toString(), Qt::ISODate).isValid()) << described["time"].toString().toStdString();
+    const QJsonObject options = described["options"].toObject();
+    EXPECT_EQ(options["prazo"].toString(), "15 dias");
+    EXPECT_EQ(options["opcao"].toString(), "Analítico");
+    EXPECT_TRUE(options["contasPagar"].toBool());
+}
+
+// The amounts follow the regional settings; a machine that names none (C, POSIX,
+// as most servers) prints them as the report's users read them, in pt_BR.
+TEST_F(ReportCommandTest, AmountsFollowTheLocaleAndPtBrWhereNoneIsNamed) {
+    struct Case {
+        QStringList options, environment;
+        const char* bancos;
+    };
+    const QStringList none = {"LC_ALL", "LC_NUMERIC", "LANG=C"};
+    const Case cases[] = {
+        {{}, none, "(1.234,50)"},
+        {{}, {"LC_ALL", "LC_NUMERIC", "LANG=POSIX"}, "(1.234,50)"},
+        {{"--locale", "en_US"}, none, "(1,234.50)"},
+        {{}, {"LC_ALL=en_US.UTF-8"}, "(1,234.50)"},
+        {{"--locale", "pt_BR"}, {"LC_ALL=en_US.UTF-8"}, "(1.234,50)"},
+        {{"--locale", "es_ES"}, none, "(1.234,50)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.options.join(' ') + u' ' + c.environment.join(' ')).toStdString());
+        const QString pdf = dir_->filePath(QStringLiteral("regional.pdf"));
+        const Outcome r = report(pdf, c.options, c.environment + QStringList{"XDG_RUNTIME_DIR"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err, QString()) << "a normal run says nothing on standard error";
+        const Outcome text = run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
+        EXPECT_TRUE(text.out.contains(QRegularExpression(QStringLiteral("Bancos\\s+") + QRegularExpression::escape(QLatin1String(c.bancos)))))
+            << text.out.left(1500).toStdString();
+    }
 }
 
 TEST_F(ReportCommandTest, RefusalsExitWithTwoAndTheFormsMessage) {
@@ -148,14 +232,43 @@ TEST_F(ReportCommandTest, RefusalsExitWithTwoAndTheFormsMessage) {
     const Case cases[] = {
         {{"--long-term", "0"}, "Atenção: Os Dias informados para Longo Prazo deverá ser maior que zero (0). Por Favor verifique."},
         {{"--analytic", "6", "--no-materials"}, "é necessario que o grupo \"Estoque Materiais\" esteja marcado"},
+        // What the window's lists do not offer: nothing runs, nothing is written.
+        {{"--company", "99"}, "A empresa 99 não está entre as empresas que o usuário pode escolher."},
+        {{"--company", "3"}, "A empresa 3 não está entre as empresas que o usuário pode escolher."},  // exists, not the user's
+        {{"--analytic", "12"}, "Grupo inválido: use 0 a 11."},
+        {{"--analytic", "1", "--order", "2"}, "A ordenação 2 não existe para \"Bancos\": use 0 a 1."},
+        {{"--analytic", "1", "--order", "-1"}, "A ordenação -1 não existe para \"Bancos\": use 0 a 1."},
+        {{"--order", "1"}, "A ordenação vale só para a opção analítica."},
+        {{"--valuation", "2", "--price-table", "999"}, "A tabela de preço 999 não existe, ou está cancelada, na empresa 1."},
+        {{"--valuation", "2", "--price-table", "20"}, "A tabela de preço 20 não existe, ou está cancelada, na empresa 1."},
+        {{"--company", "2", "--valuation", "2", "--price-table", "10"}, "A tabela de preço 10 não existe, ou está cancelada, na empresa 2."},
+        {{"--price-table", "10"}, "A tabela de preço vale só para a valorização 2 (Tabela Preço Estoque)."},
+        {{"--date", "2024-02-31"}, "Data inválida: 2024-02-31 (use AAAA-MM-DD)."},
+        {{"--date", "ontem"}, "Data inválida: ontem (use AAAA-MM-DD)."},
+        {{"--valuation", "7"}, "Valorização inválida: use 0, 1, 2 ou 3."},
+        {{"--classes", "W"}, "Classificações inválidas: use letras X, Y e Z."},
+        {{"--locale", "xx"}, "--locale: 'xx' is not a locale"},
     };
+    const QString kept = dir_->filePath(QStringLiteral("kept.json"));
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
         const QString out = dir_->filePath(QStringLiteral("refused.pdf"));
         const Outcome r = report(out, c.options);
-        EXPECT_EQ(r.status, 2) << c.options.join(' ').toStdString();
+        EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(out));
+        // An existing file stays as it was.
+        {
+            QFile f(kept);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("{\"old\": true}");
+        }
+        EXPECT_EQ(report(kept, c.options).status, 2);
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "{\"old\": true}");
     }
+    EXPECT_TRUE(run(KORVA_HOST_PROGRAM, {"report", "--help"}).out.contains(QStringLiteral("Exit status: 0 written; 1 failed")));
 }
 
 TEST_F(ReportCommandTest, BadOptionsAndUnwritableOutputsFailCleanly) {
@@ -166,20 +279,10 @@ TEST_F(ReportCommandTest, BadOptionsAndUnwritableOutputsFailCleanly) {
     EXPECT_FALSE(QFile::exists(missingDir));
     EXPECT_TRUE(QDir(dir_->path()).entryList({"*.pdf*", "*.json*"}, QDir::Files).filter("nao-existe").isEmpty());
 
-    const QString existing = dir_->filePath(QStringLiteral("keep.json"));
-    {
-        QFile f(existing);
-        f.open(QIODevice::WriteOnly);
-        f.write("{\"old\": true}");
-    }
-    for (const QStringList& bad : {QStringList{"--date", "2024-13-40"}, QStringList{"--valuation", "7"},
-                                   QStringList{"--classes", "W"}, QStringList{"--analytic", "12"}}) {
-        const Outcome r = run(KORVA_HOST_PROGRAM, QStringList{"report", db_, "--out", existing} + bad);
-        EXPECT_EQ(r.status, 1) << bad.join(' ').toStdString();
-        QFile f(existing);
-        f.open(QIODevice::ReadOnly);
-        EXPECT_EQ(f.readAll(), "{\"old\": true}") << "a refused run leaves the file alone";
-    }
+    // A date that is no date is refused (2), also when it looks like one.
+    const Outcome impossible = report(dir_->filePath(QStringLiteral("nunca.json")), {"--date", "2024-13-40"});
+    EXPECT_EQ(impossible.status, 2) << impossible.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir_->filePath(QStringLiteral("nunca.json"))));
 }
 
 // Only a regular file (or a new name) is ever replaced: "-" is standard output, a
@@ -247,7 +350,7 @@ TEST_F(ReportCommandTest, TheDatabaseItselfIsRefusedAsOutput) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.read(100), head);
     const Outcome still = run(KORVA_HOST_PROGRAM, {"sql", db_, "SELECT COUNT(*) N FROM korva_fis.empresa"});
-    EXPECT_EQ(still.out, QStringLiteral("N\n1\n")) << still.err.toStdString();
+    EXPECT_EQ(still.out, QStringLiteral("N\n3\n")) << still.err.toStdString();
 }
 
 // A file system that fills up: the run fails with the system's reason and leaves
@@ -331,6 +434,49 @@ TEST_F(ReportCommandTest, AnUnreadableLocalizerFileIsReportedNotACrash) {
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("traducaodevexpress.ini"))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
+}
+
+// Ctrl+C or kill stops a run at once; whenever it comes, the output folder holds
+// either nothing or the whole report, never a piece or a temporary file.
+TEST_F(ReportCommandTest, AnInterruptedRunLeavesNothingBehind) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString demo = folder.filePath(QStringLiteral("demo.db"));
+    ASSERT_EQ(run(KORVA_HOST_PROGRAM, {"init-db", demo, "--demo"}, {"KORVA_USER_PASSWORD=usuario-teste"}).status, 0);
+    const QString outDir = folder.filePath(QStringLiteral("saida"));
+    ASSERT_TRUE(QDir().mkpath(outDir));
+    int interrupted = 0;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        for (const int delayMs : {50, 200, 400, 700, 1000}) {
+            SCOPED_TRACE(testing::Message() << "signal " << signal << " after " << delayMs << " ms");
+            for (const char* name : {"resultado.pdf", "resultado.json"}) {
+                const QString out = QDir(outDir).filePath(QLatin1String(name));
+                QProcess p;
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+                p.setProcessEnvironment(env);
+                p.start(QStringLiteral(KORVA_HOST_PROGRAM), {"report", demo, "--date", "2024-06-28", "--analytic", "2", "--out", out});
+                ASSERT_TRUE(p.waitForStarted());
+                QThread::msleep(delayMs);
+                ::kill(pid_t(p.processId()), signal);
+                ASSERT_TRUE(p.waitForFinished(60000));
+                const QStringList left = QDir(outDir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+                if (p.exitStatus() == QProcess::CrashExit) {
+                    ++interrupted;
+                    EXPECT_EQ(left, QStringList()) << name;
+                } else {
+                    EXPECT_EQ(p.exitCode(), 0) << name;
+                    EXPECT_EQ(left, QStringList{QLatin1String(name)});
+                    QFile done(out);
+                    ASSERT_TRUE(done.open(QIODevice::ReadOnly));
+                    const QByteArray bytes = done.readAll();
+                    EXPECT_TRUE(bytes.startsWith("%PDF") ? bytes.trimmed().endsWith("%%EOF") : bytes.trimmed().endsWith("}"));
+                }
+                for (const QString& f : left) QFile::remove(QDir(outDir).filePath(f));
+            }
+        }
+    }
+    EXPECT_GT(interrupted, 0) << "no run was stopped midway: the delays are too long for this machine";
 }
 
 }  // namespace
