@@ -1,6 +1,5 @@
 #include "platform/reporting/PageGenerator.h"
 
-#include "platform/app/Clock.h"
 #include "platform/reporting/Report.h"
 
 #include <algorithm>
@@ -13,8 +12,13 @@ constexpr double kEpsilon = 1e-6;
 }
 
 PageGenerator::PageGenerator(const Report& report, bool keep, std::function<void(int)> onStart,
-                             std::function<void(const Page&)> onFinish)
-    : report_(report), keep_(keep), onStart_(std::move(onStart)), onFinish_(std::move(onFinish)), context_(app::Clock::now()) {}
+                             std::function<void(const Page&)> onFinish, int firstPage, double printDateTime)
+    : report_(report),
+      keep_(keep),
+      onStart_(std::move(onStart)),
+      onFinish_(std::move(onFinish)),
+      context_(printDateTime),
+      pageCount_(firstPage - 1) {}
 
 void PageGenerator::run() {
     context_.streamBody(

@@ -22,11 +22,14 @@ class PageGenerator : private LayoutContext::Sink {
 public:
     // `onStart` hears the number of every page that is started, `onFinish` gets every
     // page once it is complete. Without `keep`, a finished page is forgotten.
-    PageGenerator(const Report& report, bool keep, std::function<void(int)> onStart,
-                  std::function<void(const Page&)> onFinish);
+    // Pages are numbered from `firstPage`; `printDateTime` is the run's print time.
+    PageGenerator(const Report& report, bool keep, std::function<void(int)> onStart, std::function<void(const Page&)> onFinish,
+                  int firstPage, double printDateTime);
 
     void run();
     qint64 records() const { return context_.records(); }
+    // The number of the last page started.
+    int lastPage() const { return pageCount_; }
     // The pages kept so far (all of them after run(), when keeping).
     PageList takePages() { return std::move(pages_); }
 

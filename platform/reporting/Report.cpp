@@ -1,10 +1,14 @@
 #include "platform/reporting/Report.h"
 
+#include "platform/app/Clock.h"
 #include "platform/app/Exception.h"
 #include "platform/reporting/Device.h"
 #include "platform/reporting/PageGenerator.h"
 #include "platform/reporting/PdfDevice.h"
 #include "platform/reporting/PrinterDevice.h"
+#include "platform/reporting/SubReport.h"
+
+#include <algorithm>
 
 namespace korva::reporting {
 namespace {
@@ -73,28 +77,73 @@ void Report::printToDevices() {
     printTo(keep);
 }
 
+void Report::setPrintStep(const QString& name, std::function<void()> step) {
+    auto it = std::find_if(printSteps_.begin(), printSteps_.end(), [&](const auto& s) { return s.first == name; });
+    if (!step) {
+        if (it != printSteps_.end()) printSteps_.erase(it);
+        return;
+    }
+    if (it != printSteps_.end()) it->second = std::move(step);
+    else printSteps_.emplace_back(name, std::move(step));
+}
+
+namespace {
+
+void visitElements(const ElementList& list, const std::function<void(Element&)>& visit) {
+    for (const auto& e : list.items()) {
+        visit(*e);
+        if (const ElementList* inner = e->children()) visitElements(*inner, visit);
+        if (auto* sub = dynamic_cast<SubReport*>(e.get())) sub->report().forEachElement(visit);
+    }
+}
+
+}  // namespace
+
+void Report::forEachElement(const std::function<void(Element&)>& visit) const {
+    for (const Band* band : {&title_, &header_})
+        visitElements(band->elements(), visit);
+    for (const auto& group : groups_) visitElements(group->header().elements(), visit);
+    visitElements(detail_.elements(), visit);
+    for (auto it = groups_.rbegin(); it != groups_.rend(); ++it) visitElements((*it)->footer().elements(), visit);
+    for (const Band* band : {&summary_, &footer_}) visitElements(band->elements(), visit);
+}
+
 void Report::printTo(Device& device) {
     if (!device.startJob(*this)) return;
     const bool keep = device.keepsPages();
+    const double printed = printDateTime_ ? *printDateTime_ : app::Clock::now();
+    PageList kept;
+    qint64 records = 0;
     PageGenerator* running = nullptr;
-    PageGenerator generator(
-        *this, keep,
-        [this, &running](int page) {
-            setStatus(QStringLiteral("Gerando página %1...").arg(page));
-            emit progress(running ? running->records() : 0, page);
-        },
-        [&device](const Page& page) { device.addPage(page); });
-    running = &generator;
+    auto started = [this, &records, &running](int page) {
+        setStatus(QStringLiteral("Gerando página %1...").arg(page));
+        emit progress(records + (running ? running->records() : 0), page);
+    };
+    auto finished = [&device](const Page& page) { device.addPage(page); };
     try {
         if (beforePrint_) beforePrint_();
-        generator.run();
+        for (const auto& step : printSteps_) step.second();
+        int lastPage = 0;
+        // This report, then its appendices, one after the other in the same job.
+        for (const Report* part = this; part; part = part->appendix_) {
+            if (part != this && part->beforePrint_) part->beforePrint_();
+            PageGenerator generator(*part, keep, started, finished, lastPage + 1, printed);
+            running = &generator;
+            generator.run();
+            running = nullptr;
+            lastPage = generator.lastPage();
+            records += generator.records();
+            for (Page& page : generator.takePages()) kept.push_back(std::move(page));
+        }
     } catch (...) {
+        if (running)
+            for (Page& page : running->takePages()) kept.push_back(std::move(page));
         setStatus(QString());
-        device.abortJob(*this, std::make_shared<const PageList>(generator.takePages()));
+        device.abortJob(*this, std::make_shared<const PageList>(std::move(kept)));
         throw;
     }
     std::shared_ptr<const PageList> pages;
-    if (keep) pages = pages_ = std::make_shared<const PageList>(generator.takePages());
+    if (keep) pages = pages_ = std::make_shared<const PageList>(std::move(kept));
     setStatus(QString());
     device.endJob(*this, pages);
 }

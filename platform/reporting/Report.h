@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace korva::reporting {
@@ -78,6 +79,20 @@ public:
     }
 
     void setBeforePrint(std::function<void()> handler) { beforePrint_ = std::move(handler); }
+    // Further steps of every print run, after the before-print event, in the order
+    // they were first set; an empty step under a name removes it.
+    void setPrintStep(const QString& name, std::function<void()> step);
+
+    // A report printed after this one in the same run, on pages of its own whose
+    // numbers go on from this one's (not owned; null: none).
+    Report* appendix() const { return appendix_; }
+    void setAppendix(Report* appendix) { appendix_ = appendix; }
+    // The print time the run prints (system variables); unset: the clock's, at the start of the run.
+    std::optional<double> printDateTime() const { return printDateTime_; }
+    void setPrintDateTime(std::optional<double> dateTime) { printDateTime_ = dateTime; }
+
+    // Every element of the report, its sub-reports' included, in band order.
+    void forEachElement(const std::function<void(Element&)>& visit) const;
 
     DeviceType deviceType() const { return deviceType_; }
     void setDeviceType(DeviceType type) { deviceType_ = type; }
@@ -122,6 +137,9 @@ private:
     Band title_, header_, detail_, summary_, footer_;
     std::vector<std::unique_ptr<Group>> groups_;
     std::function<void()> beforePrint_;
+    std::vector<std::pair<QString, std::function<void()>>> printSteps_;
+    Report* appendix_ = nullptr;
+    std::optional<double> printDateTime_;
     DeviceType deviceType_ = DeviceType::Screen;
     QString textFileName_;
     bool showPrintDialog_ = true;

@@ -61,6 +61,15 @@ __attribute__((destructor)) void onUnload() {
     g_loadError = nullptr;
 }
 
+// The message of a headless export, as UTF-8 cut to the caller's buffer.
+void copiaMensagem(const QString& texto, char* mensagem, std::int32_t tamanho) {
+    if (!mensagem || tamanho <= 0) return;
+    const QByteArray utf8 = texto.toUtf8();
+    const std::size_t n = std::min<std::size_t>(std::size_t(tamanho) - 1, std::size_t(utf8.size()));
+    std::memcpy(mensagem, utf8.constData(), n);
+    mensagem[n] = '\0';
+}
+
 }  // namespace
 
 extern "C" {
@@ -107,12 +116,26 @@ __attribute__((visibility("default"))) std::int32_t Ex_F_RResultadoFinanceiroArq
     } catch (const std::exception& e) {
         texto = QString::fromUtf8(e.what());
     }
-    if (mensagem && tamanho > 0) {
-        const QByteArray utf8 = texto.toUtf8();
-        const std::size_t n = std::min<std::size_t>(std::size_t(tamanho) - 1, std::size_t(utf8.size()));
-        std::memcpy(mensagem, utf8.constData(), n);
-        mensagem[n] = '\0';
+    copiaMensagem(texto, mensagem, tamanho);
+    return resultado;
+}
+
+// Headless: a snapshot kept by an earlier run (report option "instantaneo")
+// printed again as a PDF. Needs no DBSync: nothing is read from the database.
+// Returns 0 when written, 2 when the snapshot is not one, 1 on any other failure.
+__attribute__((visibility("default"))) std::int32_t Ex_F_RResultadoFinanceiroReimpressao(const char* instantaneo, const char* arquivo,
+                                                                                        char* mensagem, std::int32_t tamanho) {
+    QString texto;
+    std::int32_t resultado = fin080::ResultadoFinanceiroArquivo::Erro;
+    try {
+        rethrowLoadError();
+        fin080::Library::requireRunning();
+        resultado = fin080::ResultadoFinanceiroArquivo::reimprime(QString::fromUtf8(instantaneo ? instantaneo : ""),
+                                                                  QString::fromUtf8(arquivo ? arquivo : ""), &texto);
+    } catch (const std::exception& e) {
+        texto = QString::fromUtf8(e.what());
     }
+    copiaMensagem(texto, mensagem, tamanho);
     return resultado;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/app/Clock.h"
 #include "platform/app/Exception.h"
+#include "platform/app/FormatSettings.h"
 #include "platform/app/MessageBox.h"
 #include "platform/app/ModalResult.h"
 #include "platform/app/OleDate.h"
@@ -19,7 +20,11 @@
 #include "src/host/DatabaseRoutines.h"
 #include "src/host/Globals.h"
 #include "src/host/TDataModule_Library.h"
+#include "src/report/ResultadoFinanceiroComparativo.h"
+#include "src/report/ResultadoFinanceiroComparativoLayout.h"
+#include "src/report/ResultadoFinanceiroConciliacao.h"
 #include "src/report/ResultadoFinanceiroEntry.h"
+#include "src/report/ResultadoFinanceiroInstantaneo.h"
 #include "src/report/TF_RResultadoFinanceiro.h"
 
 #include <QCheckBox>
@@ -29,6 +34,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace fin080 {
@@ -198,6 +204,16 @@ const QString& versao() {
     return v;
 }
 
+QJsonObject corrida(const Descricao& d, const QDateTime& emitido) {
+    return QJsonObject{{"title", d.titulo},
+                       {"subject", d.assunto},
+                       {"options", d.opcoes},
+                       {"user", d.usuario},
+                       {"version", versao()},
+                       {"time", emitido.toOffsetFromUtc(emitido.offsetFromUtc()).toString(Qt::ISODate)},
+                       {"database", bancoDeDados()}};
+}
+
 }  // namespace
 
 void ResultadoFinanceiroArquivo::setProgresso(Progresso p) { progresso() = std::move(p); }
@@ -239,6 +255,18 @@ ResultadoFinanceiroArquivo::Opcoes ResultadoFinanceiroArquivo::opcoes(const QJso
     o.formato = json.value(QLatin1String("formato")).toString().toLower();
     if (!o.formato.isEmpty() && o.formato != QLatin1String("pdf") && o.formato != QLatin1String("json"))
         throw Recusa(QStringLiteral("Formato inválido: use pdf ou json."));
+    for (const QJsonValue& v : json.value(QLatin1String("comparar")).toArray()) {
+        const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
+        if (!d.isValid()) throw Recusa(QStringLiteral("Data de comparação inválida: %1 (use AAAA-MM-DD).").arg(v.toString()));
+        o.comparar.push_back(korva::app::OleDate::fromDate(d));
+    }
+    std::sort(o.comparar.begin(), o.comparar.end());
+    o.comparar.erase(std::unique(o.comparar.begin(), o.comparar.end()), o.comparar.end());
+    if (o.comparar.size() > size_t(ResultadoFinanceiroComparativo::kMaximoDatas))
+        throw Recusa(QStringLiteral("Compare com até %1 datas anteriores.").arg(ResultadoFinanceiroComparativo::kMaximoDatas));
+    o.conciliar = flag("conciliar", false);
+    if (o.conciliar && !o.analitico) throw Recusa(QStringLiteral("A conciliação vale só para a opção analítica."));
+    o.instantaneo = json.value(QLatin1String("instantaneo")).toString();
     return o;
 }
 
@@ -273,7 +301,46 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
         QObject::connect(form->ppRelatorio, &korva::reporting::Report::progress, form.get(), [](qint64 linhas, int paginas) {
             if (progresso()) progresso()(linhas, paginas);
         });
+        // Comparison dates are earlier than the report's own.
+        const double base = form->edtDataBase->date().value_or(0);
+        for (double d : opcoes.comparar)
+            if (d >= base)
+                throw Recusa(QStringLiteral("A data de comparação %1 não é anterior à data base %2.")
+                                 .arg(korva::app::FormatSettings::library().dateToStr(d), form->edtDataBase->text()));
+        if (!opcoes.instantaneo.isEmpty() && !pdf)
+            throw Recusa(QStringLiteral("O instantâneo guarda um relatório impresso: escreva o relatório em PDF."));
+
+        // What the run adds around the report: they run once the print-time step has
+        // opened the queries, at the start of the print run.
+        std::optional<ResultadoFinanceiroComparativo> comparativo;
+        std::unique_ptr<ResultadoFinanceiroComparativoLayout> apendice;
+        if (!opcoes.comparar.empty() && pdf) {
+            form->ppRelatorio->setPrintStep(QStringLiteral("comparativo"), [&] {
+                comparativo = ResultadoFinanceiroComparativo::calcula(*form->qryRelatorio, opcoes.comparar);
+                const Descricao d = descricao(*form);
+                apendice = std::make_unique<ResultadoFinanceiroComparativoLayout>(*comparativo, d.opcoes.value("empresa").toString(),
+                                                                                  d.usuario);
+                form->ppRelatorio->setAppendix(&apendice->relatorio());
+            });
+        }
+        if (opcoes.conciliar && pdf)
+            form->ppRelatorio->setPrintStep(QStringLiteral("conciliacao"), [&] { ResultadoFinanceiroConciliacao::imprime(*form); });
+        std::unique_ptr<ResultadoFinanceiroInstantaneo> instantaneo;
+        const double impresso = korva::app::Clock::now();
+        if (!opcoes.instantaneo.isEmpty()) {
+            instantaneo = std::make_unique<ResultadoFinanceiroInstantaneo>(*form->ppRelatorio);
+            form->ppRelatorio->setPrintDateTime(impresso);
+        }
         form->B_Imprime->click();
+        if (instantaneo) {
+            const Descricao d = descricao(*form);
+            korva::app::OutputFile out(opcoes.instantaneo);
+            out.open();
+            out.write(QJsonDocument(instantaneo->json(corrida(d, emitido), impresso, comparativo ? comparativo->json() : QJsonObject()))
+                          .toJson(QJsonDocument::Compact));
+            out.commit();
+        }
+        form->ppRelatorio->setAppendix(nullptr);
         if (!pdf) {
             form->ppRelatorioBeforePrint();
             QJsonObject data;
@@ -291,13 +358,14 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
                 header.insert(QLatin1String(name), form->ppRelatorio->element<korva::reporting::Label>(QLatin1String(name)).caption());
             data.insert(QStringLiteral("header"), header);
             const Descricao d = descricao(*form);
-            data.insert(QStringLiteral("run"), QJsonObject{{"title", d.titulo},
-                                                           {"subject", d.assunto},
-                                                           {"options", d.opcoes},
-                                                           {"user", d.usuario},
-                                                           {"version", versao()},
-                                                           {"time", emitido.toOffsetFromUtc(emitido.offsetFromUtc()).toString(Qt::ISODate)},
-                                                           {"database", bancoDeDados()}});
+            data.insert(QStringLiteral("run"), corrida(d, emitido));
+            data.insert(QStringLiteral("comparison"), opcoes.comparar.empty()
+                                                          ? QJsonValue(QJsonValue::Null)
+                                                          : QJsonValue(ResultadoFinanceiroComparativo::calcula(*form->qryRelatorio, opcoes.comparar).json()));
+            std::optional<ResultadoFinanceiroConciliacao::Resultado> conciliacao;
+            if (opcoes.conciliar) conciliacao = ResultadoFinanceiroConciliacao::doFormulario(*form);
+            data.insert(QStringLiteral("reconciliation"),
+                        conciliacao ? QJsonValue(ResultadoFinanceiroConciliacao::json(*conciliacao)) : QJsonValue(QJsonValue::Null));
             korva::app::OutputFile out(arquivo);  // every step checked; nothing at the target on failure
             out.open();
             out.write(QJsonDocument(data).toJson());
@@ -313,6 +381,26 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
     } catch (const std::exception& e) {
         // What the error dialog would show, and the technical text after it.
         *mensagem = TF_Erro::mensagemCompleta(korva::app::messageOf(e));
+        return Erro;
+    }
+}
+
+ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::reimprime(const QString& instantaneo, const QString& arquivo,
+                                                                            QString* mensagem) {
+    QJsonObject lido;
+    try {
+        if (!arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) && arquivo != QLatin1String("-"))
+            throw Recusa(QStringLiteral("A reimpressão escreve um PDF: dê um arquivo .pdf."));
+        lido = ResultadoFinanceiroInstantaneo::le(instantaneo);
+    } catch (const std::exception& e) {
+        *mensagem = korva::app::messageOf(e);
+        return Recusado;
+    }
+    try {
+        ResultadoFinanceiroInstantaneo::reimprime(lido, arquivo, korva::app::Clock::now());
+        return Ok;
+    } catch (const std::exception& e) {
+        *mensagem = korva::app::messageOf(e);
         return Erro;
     }
 }

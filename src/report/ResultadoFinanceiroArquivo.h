@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace fin080 {
 
@@ -28,6 +29,9 @@ public:
         std::optional<int> ordem;         // index in the group's ordering list; none: its first
         bool saldoZero = false;
         QString formato;                  // "pdf" or "json"; empty: by the file's extension
+        std::vector<double> comparar;     // earlier base dates for the page "Comparativo"
+        bool conciliar = false;           // the detail block against its summary figure
+        QString instantaneo;              // where to keep a snapshot of the printed run
     };
     enum Resultado { Ok = 0, Erro = 1, Recusado = 2 };
     // A request the report does not take (an option out of its lists, a date that
@@ -49,6 +53,8 @@ public:
     // not offer (a company, a group, an ordering, a price table) give Recusado with
     // the message. The PDF's document information and the JSON's "run" describe the run.
     static Resultado executa(const Opcoes& opcoes, const QString& arquivo, QString* mensagem);
+    // Prints a snapshot kept by an earlier run again, as a PDF, without the database.
+    static Resultado reimprime(const QString& instantaneo, const QString& arquivo, QString* mensagem);
 };
 
 }  // namespace fin080

@@ -329,6 +329,17 @@ void buildDetailBlock(Band& summary, const SubReport& longTerm, int number, Pipe
     footer.add<Label>(QStringLiteral("ppLblTotalGrupo") + n, QStringLiteral("Total"), Place::rightTo(12.0, 0.8), bold);
     footer.add<DBCalc>(QStringLiteral("ppDBCalcGrupo") + n, text(amount.field), Place::rightTo(amount.x, 0.8), bold,
                        kDetailMoney);
+
+    // Under the total, when asked for: the summary's figure the list explains and
+    // the difference with its reason. Hidden, it takes no room.
+    Band& blockSummary = report.summary();
+    blockSummary.setGrowsWithContent(true);
+    Region& conciliacao = blockSummary.add<Region>(QStringLiteral("ppRegionConciliacao") + n, QRectF(0, 0, kWidth, 9.0));
+    conciliacao.setVisible(false);
+    const QFont note = reportFont(8, Italic);
+    conciliacao.add<Label>(QStringLiteral("ppLblConciliacaoResumo") + n, QString(), Place::at(2.4, 0.5), note);
+    conciliacao.add<Label>(QStringLiteral("ppLblConciliacaoDiferenca") + n, QString(), Place::rightTo(amount.x, 0.5), note);
+    conciliacao.add<Label>(QStringLiteral("ppLblConciliacaoMotivo") + n, QString(), Place::at(2.4, 4.5), note);
 }
 
 void buildDetailBlocks(Band& summary, const SubReport& longTerm, const ResultadoFinanceiroLayout::Pipelines& p) {
@@ -408,6 +419,9 @@ void buildFooter(Report& report) {
                                QStringLiteral("dd/mm/yyyy hh:nn"));
     footer.add<Label>(QStringLiteral("ppLblPagina"), QStringLiteral("Página:"), Place::at(181.8, top), font);
     footer.add<SystemVariable>(QStringLiteral("ppSysPagina"), SystemVariable::PageNumber, Place::at(194.5, top), font);
+    // A report printed again from what a run kept says so, and when.
+    auto& reprint = footer.add<Label>(QStringLiteral("ppLblReimpressao"), QString(), Place::rightTo(119.9, top + 0.3), reportFont(7, Italic));
+    reprint.setVisible(false);
 }
 
 }  // namespace

@@ -75,6 +75,14 @@ int LibraryHost::Ex_F_RResultadoFinanceiroArquivo(const QByteArray& optionsJson,
     return status;
 }
 
+int LibraryHost::Ex_F_RResultadoFinanceiroReimpressao(const QString& snapshot, const QString& output, QString* message) {
+    char buffer[4096] = {};
+    const int status = reinterpret_cast<FileFn>(symbol("Ex_F_RResultadoFinanceiroReimpressao"))(
+        snapshot.toUtf8().constData(), output.toUtf8().constData(), buffer, int(sizeof buffer));
+    *message = QString::fromUtf8(buffer);
+    return status;
+}
+
 void LibraryHost::Ex_F_RResultadoFinanceiroProgresso(Progress progress, void* context) {
     reinterpret_cast<ProgressFn>(symbol("Ex_F_RResultadoFinanceiroProgresso"))(progress, context);
 }

@@ -5,6 +5,7 @@
 #include "tools/korva-host/LibraryHost.h"
 #include "tools/korva-host/ProgressLine.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QFile>
 #include <QJsonObject>
@@ -30,7 +31,9 @@ QString ReportCommand::usage() const {
     return QStringLiteral(
         "report FILE --out PATH [--format pdf|json] [--user U] [--company N] [--locale NAME] [--date YYYY-MM-DD]\n"
         "           [--long-term DAYS] [--no-payables] [--no-receivables] [--valuation 0|1|2|3] [--price-table NUMERO_TABELA]\n"
-        "           [--no-materials] [--classes XYZ] [--analytic GROUP_INDEX] [--order K] [--zero-stock]");
+        "           [--no-materials] [--classes XYZ] [--analytic GROUP_INDEX] [--order K] [--zero-stock]\n"
+        "           [--compare-date YYYY-MM-DD[,YYYY-MM-DD...]] [--reconcile] [--snapshot FILE.json]\n"
+        "  korva-host report --from-snapshot FILE.json --out PATH.pdf");
 }
 
 QString ReportCommand::summary() const {
@@ -43,13 +46,17 @@ QString ReportCommand::summary() const {
         "    the regional settings (pt_BR, es_ES, en_US, ...; default: the environment's, pt_BR where it names none).\n"
         "    Exit status: 0 written; 1 failed (database, file), nothing written; 2 refused (a company, group, ordering\n"
         "    or price table the window does not offer, a date that is not one, a request the window refuses),\n"
-        "    nothing written. On a terminal, a run longer than a second shows its progress on standard error.");
+        "    nothing written. On a terminal, a run longer than a second shows its progress on standard error.\n"
+        "    --compare-date adds the pages \"Comparativo\" (up to 12 earlier dates: the summary on each date, the\n"
+        "    variation, a chart); --reconcile prints under the detail block's total the summary figure it explains\n"
+        "    and the difference with its reason; --snapshot keeps what the run printed, which --from-snapshot prints\n"
+        "    again without the database (same figures and emission time, \"Reimpressão\" in the footer).");
 }
 
 int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         HostSession::Options options;
-        QString output;
+        QString output, snapshot;
         QJsonObject request;
         for (int i = 0; i < args.size(); ++i) {
             // The report's company, as chosen in the window's list; the session works
@@ -73,6 +80,14 @@ int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& e
                 return n;
             };
             if (a == QLatin1String("--out")) output = value();
+            else if (a == QLatin1String("--from-snapshot")) snapshot = value();
+            else if (a == QLatin1String("--snapshot")) request.insert("instantaneo", value());
+            else if (a == QLatin1String("--reconcile")) request.insert("conciliar", true);
+            else if (a == QLatin1String("--compare-date")) {
+                QJsonArray dates = request.value("comparar").toArray();
+                for (const QString& d : value().split(u',', Qt::SkipEmptyParts)) dates.append(d.trimmed());
+                request.insert("comparar", dates);
+            }
             else if (a == QLatin1String("--format")) request.insert("formato", value());
             else if (a == QLatin1String("--date")) request.insert("data", value());
             else if (a == QLatin1String("--long-term")) request.insert("longoPrazo", number());
@@ -88,8 +103,22 @@ int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& e
             else if (options.file.isEmpty() && !a.startsWith(QLatin1String("--"))) options.file = a;
             else throw app::Exception(QStringLiteral("unexpected argument '%1'").arg(a));
         }
-        if (options.file.isEmpty()) throw app::Exception(QStringLiteral("no database file given"));
         if (output.isEmpty()) throw app::Exception(QStringLiteral("no output given (--out PATH)"));
+        if (!snapshot.isEmpty()) {
+            // A report kept by an earlier run: no database, no session.
+            if (!options.file.isEmpty() || !request.isEmpty())
+                throw app::Exception(QStringLiteral("--from-snapshot takes no database and no report options"));
+            LibraryHost library;
+            QString message;
+            const int status = library.Ex_F_RResultadoFinanceiroReimpressao(snapshot, output, &message);
+            if (status != 0) {
+                err << "korva-host: " << message << "\n";
+                return status;
+            }
+            if (!isStandardOutput(output)) out << "korva-host: report written to " << output << "\n";
+            return 0;
+        }
+        if (options.file.isEmpty()) throw app::Exception(QStringLiteral("no database file given"));
         HostSession session(options);
         session.writeConnectionParameters(options);
         LibraryHost library;
