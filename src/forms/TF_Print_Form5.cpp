@@ -225,14 +225,15 @@ void TF_Print_Form5::exportar_excel(korva::data::Query* Q_Registro, const QStrin
     {
         korva::app::WaitCursor wait(Qt::BusyCursor);
         for (int linha = 1; !q.eof(); q.next(), ++linha) {
+            // The titles come with the first row: an empty query has none.
+            for (int c = 0; c < colunas && linha == 1; ++c) {
+                const QString nome = q.field(c).displayName();
+                sheet.writeText(0, c, nome);
+                if (larguras[size_t(c)] < nome.size()) larguras[size_t(c)] = nome.size() + 3;
+            }
             for (int c = 0; c < colunas; ++c) {
                 korva::data::Field& field = q.field(c);
                 double& largura = larguras[size_t(c)];
-                if (linha == 1) {
-                    const QString nome = field.displayName();
-                    sheet.writeText(0, c, nome);
-                    if (largura < nome.size()) largura = nome.size() + 3;
-                }
                 const QString texto = field.asString();
                 if (!field.isNull() && largura < texto.size()) largura = texto.size() + 5;
                 // As the text reads: a number, else a date, else the text itself.

@@ -30,14 +30,16 @@ def cell_json(cell):
 
 
 def main(path):
-    book = openpyxl.load_workbook(path)
-    sheets = []
-    for sheet in book.worksheets:
-        cells = [cell_json(c) for row in sheet.iter_rows() for c in row if c.value is not None]
-        widths = {str(openpyxl.utils.column_index_from_string(k) - 1): d.width
-                  for k, d in sheet.column_dimensions.items() if d.customWidth}
-        sheets.append({"name": sheet.title, "cells": cells, "widths": widths})
-    json.dump({"sheets": sheets}, sys.stdout)
+    # A file object: the export writes a workbook whatever the name ends in.
+    with open(path, "rb") as f:
+        book = openpyxl.load_workbook(f)
+        sheets = []
+        for sheet in book.worksheets:
+            cells = [cell_json(c) for row in sheet.iter_rows() for c in row if c.value is not None]
+            widths = {str(openpyxl.utils.column_index_from_string(k) - 1): d.width
+                      for k, d in sheet.column_dimensions.items() if d.customWidth}
+            sheets.append({"name": sheet.title, "cells": cells, "widths": widths})
+        json.dump({"sheets": sheets}, sys.stdout)
 
 
 if __name__ == "__main__":
