@@ -61,4 +61,8 @@ void Worksheet::setColumnWidth(int column, double width) {
     book_.check(worksheet_set_column(sheet_, lxw_col_t(column), lxw_col_t(column), width, nullptr));
 }
 
+void Worksheet::setAutoFilter(int firstRow, int firstColumn, int lastRow, int lastColumn) {
+    book_.check(worksheet_autofilter(sheet_, lxw_row_t(firstRow), lxw_col_t(firstColumn), lxw_row_t(lastRow), lxw_col_t(lastColumn)));
+}
+
 }  // namespace korva::spreadsheet

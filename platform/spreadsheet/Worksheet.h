@@ -35,6 +35,8 @@ public:
     void writeDateTime(int row, int column, double dayCount, const CellStyle& style = {});
     // Width in characters of the default font, as Excel counts it.
     void setColumnWidth(int column, double width);
+    // Filter buttons on the first row of the range.
+    void setAutoFilter(int firstRow, int firstColumn, int lastRow, int lastColumn);
 
     // Excel's date serial of a day count, or a negative number when Excel cannot show it.
     static double excelSerial(double dayCount);
