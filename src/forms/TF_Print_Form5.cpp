@@ -22,7 +22,6 @@
 #include "src/host/Globals.h"
 #include "src/host/TDataModule_Library.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
