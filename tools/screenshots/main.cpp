@@ -1,6 +1,6 @@
 // Takes the pictures of the library's windows shown in docs/: the report window
-// (synthetic and analytic), a preview page, the four lookup dialogs and the
-// error dialog, over the demo database. Run it under Xvfb (scripts/screenshots.sh).
+// (synthetic and analytic), a preview page, the four lookup dialogs, the
+// error dialog and the export dialog, over the demo database. Run it under Xvfb (scripts/screenshots.sh).
 
 #include "hostdb/HostConnection.h"
 #include "platform/app/Application.h"
@@ -9,6 +9,7 @@
 #include "src/forms/DBLookupComboBox.h"
 #include "src/forms/DateEdit.h"
 #include "src/forms/TF_Preview.h"
+#include "src/forms/TF_RelatorioExportar.h"
 #include "src/host/Globals.h"
 #include "src/host/Library.h"
 #include "platform/app/SpeedButton.h"
@@ -146,6 +147,17 @@ int main(int argc, char** argv) {
     });
     korva::app::Application::handleException(nullptr, std::make_exception_ptr(korva::app::DatabaseError(
                                                              QStringLiteral("ORA-00942: table or view does not exist"))));
+    // The export dialog a report form opens, with a path typed in.
+    korva::app::Form::setModalHook([](korva::app::Form& f) {
+        auto* dialog = qobject_cast<TF_RelatorioExportar*>(&f);
+        if (!dialog) return;
+        korva::app::Form::setModalHook({});
+        dialog->caminho->setText(QStringLiteral("/home/ana/relatorios/titulos-a-receber.xlsx"));
+        save(*dialog, "exportar.png");
+        f.close();
+    });
+    form->exportar_relatorio(form->qryRelatorio, form->ppRelatorio, 0);
+
     delete form;
     Library::LibExit();
     return 0;
