@@ -25,7 +25,7 @@ void Worksheet::writeText(int row, int column, const QString& text, const CellSt
 void Worksheet::writeText(int row, int column, QByteArrayView utf8, const CellStyle& style) {
     // The writer takes a C string; most texts fit on the stack.
     QVarLengthArray<char, 256> text(utf8.size() + 1);
-    std::memcpy(text.data(), utf8.data(), size_t(utf8.size()));
+    if (!utf8.isEmpty()) std::memcpy(text.data(), utf8.data(), size_t(utf8.size()));
     text[utf8.size()] = '\0';
     book_.check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), text.constData(), book_.format(style)));
 }
