@@ -20,6 +20,7 @@
 #include "src/host/Globals.h"
 #include "src/host/TDataModule_Library.h"
 #include "src/report/ResultadoFinanceiroEntry.h"
+#include "src/report/ResultadoFinanceiroPlanilha.h"
 #include "src/report/TF_RResultadoFinanceiro.h"
 
 #include <QCheckBox>
@@ -237,8 +238,9 @@ ResultadoFinanceiroArquivo::Opcoes ResultadoFinanceiroArquivo::opcoes(const QJso
     o.ordem = number("ordem");
     o.saldoZero = flag("saldoZero", false);
     o.formato = json.value(QLatin1String("formato")).toString().toLower();
-    if (!o.formato.isEmpty() && o.formato != QLatin1String("pdf") && o.formato != QLatin1String("json"))
-        throw Recusa(QStringLiteral("Formato inválido: use pdf ou json."));
+    if (!o.formato.isEmpty() && o.formato != QLatin1String("pdf") && o.formato != QLatin1String("json") &&
+        o.formato != QLatin1String("xlsx"))
+        throw Recusa(QStringLiteral("Formato inválido: use pdf, json ou xlsx."));
     return o;
 }
 
@@ -256,8 +258,12 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
         std::unique_ptr<TF_RResultadoFinanceiro> form(TF_Print_Form5::create<TF_RResultadoFinanceiro>());
         form->FormShow(form.get());
         aplica(*form, opcoes);
-        const bool pdf = opcoes.formato.isEmpty() ? arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
-                                                  : opcoes.formato == QLatin1String("pdf");
+        QString formato = opcoes.formato;
+        if (formato.isEmpty())
+            formato = arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)    ? QStringLiteral("pdf")
+                      : arquivo.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) ? QStringLiteral("xlsx")
+                                                                                       : QStringLiteral("json");
+        const bool pdf = formato == QLatin1String("pdf");
         form->setSaida(pdf ? TF_RResultadoFinanceiro::Saida::Pdf : TF_RResultadoFinanceiro::Saida::Nenhuma, arquivo);
         // Asked for once the pages are done: the header then holds what the run printed.
         form->ppRelatorio->setPdfInfo([&form, &emitido] {
@@ -274,7 +280,10 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
             if (progresso()) progresso()(linhas, paginas);
         });
         form->B_Imprime->click();
-        if (!pdf) {
+        if (formato == QLatin1String("xlsx")) {
+            form->ppRelatorioBeforePrint();
+            ResultadoFinanceiroPlanilha::escreve(*form, arquivo);
+        } else if (!pdf) {
             form->ppRelatorioBeforePrint();
             QJsonObject data;
             form->qryRelatorio->first();
