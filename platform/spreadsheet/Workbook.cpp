@@ -1,5 +1,7 @@
 #include "platform/spreadsheet/Workbook.h"
 
+#include "platform/spreadsheet/ClassicNumbers.h"
+
 #include "platform/app/Exception.h"
 #include "platform/app/OutputFile.h"
 
@@ -117,7 +119,10 @@ void Workbook::save() {
     sheets_.clear();
     formats_.clear();
     try {
-        check(workbook_close(book));  // frees the workbook in every case
+        {
+            const ClassicNumbers numbers;
+            check(workbook_close(book));  // frees the workbook in every case
+        }
         output_->commit();
     } catch (...) {
         discard();

@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/Worksheet.h"
 
 #include "platform/app/FormatSettings.h"
+#include "platform/spreadsheet/ClassicNumbers.h"
 #include "platform/spreadsheet/Workbook.h"
 
 #include <QVarLengthArray>
@@ -27,10 +28,12 @@ void Worksheet::writeText(int row, int column, QByteArrayView utf8, const CellSt
     QVarLengthArray<char, 256> text(utf8.size() + 1);
     if (!utf8.isEmpty()) std::memcpy(text.data(), utf8.data(), size_t(utf8.size()));
     text[utf8.size()] = '\0';
+    const ClassicNumbers numbers;  // a new row writes the last one's numbers
     book_.check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), text.constData(), book_.format(style)));
 }
 
 void Worksheet::writeNumber(int row, int column, double value, const CellStyle& style) {
+    const ClassicNumbers numbers;
     book_.check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), value, book_.format(style)));
 }
 
@@ -58,10 +61,12 @@ void Worksheet::writeDateTime(int row, int column, double dayCount, const CellSt
 }
 
 void Worksheet::setColumnWidth(int column, double width) {
+    const ClassicNumbers numbers;
     book_.check(worksheet_set_column(sheet_, lxw_col_t(column), lxw_col_t(column), width, nullptr));
 }
 
 void Worksheet::setAutoFilter(int firstRow, int firstColumn, int lastRow, int lastColumn) {
+    const ClassicNumbers numbers;
     book_.check(worksheet_autofilter(sheet_, lxw_row_t(firstRow), lxw_col_t(firstColumn), lxw_row_t(lastRow), lxw_col_t(lastColumn)));
 }
 

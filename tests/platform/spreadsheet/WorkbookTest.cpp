@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <string>
 
 using korva::app::Exception;
 using korva::app::OleDate;
@@ -212,6 +215,29 @@ TEST_F(WorkbookTest, AbandonedWorkbooksCloseTheirTemporaryFiles) {
     }
     EXPECT_EQ(openFiles(), before);
     EXPECT_TRUE(names().isEmpty());
+}
+
+// A program running under a decimal-comma locale (a Brazilian workstation, or
+// korva-host's default) still writes numbers a spreadsheet program reads.
+TEST_F(WorkbookTest, NumbersAreWrittenTheSameUnderADecimalCommaLocale) {
+    const std::string previous = setlocale(LC_NUMERIC, nullptr);
+    if (!setlocale(LC_NUMERIC, "pt_BR.UTF-8")) GTEST_SKIP() << "no pt_BR.UTF-8 locale on this machine";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    EXPECT_STREQ(probe, "1,5") << "the locale is in force";
+    Workbook book;
+    book.setFileName(path("virgula.xlsx"));
+    book.begin();
+    Worksheet& s = book.sheet(0);
+    s.writeNumber(0, 0, 59269.15);
+    s.writeNumber(1, 0, -0.5, CellStyle{"#,##0.00", false});
+    s.setColumnWidth(0, 12.5);
+    book.save();
+    setlocale(LC_NUMERIC, previous.c_str());
+    const auto sheets = readXlsx(path("virgula.xlsx"));
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].at(0, 0)->value.toDouble(), 59269.15);
+    EXPECT_EQ(sheets[0].at(1, 0)->value.toDouble(), -0.5);
 }
 
 }  // namespace
