@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   poppler-utils qpdf
+  python3 python3-openpyxl
   xvfb xauth
   fonts-liberation fonts-dejavu-core
   locales

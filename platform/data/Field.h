@@ -26,6 +26,8 @@ public:
     // From the declared type of the source column when SQLite knows it,
     // else from the current value; a column named ROWID is Text.
     Kind kind() const;
+    // The kind the source column declares; none for an expression or an untyped column.
+    std::optional<Kind> declaredKind() const { return declared_; }
 
     bool isNull() const;
     QString asString() const;  // numbers as Oracle writes them, dates through the date formatter

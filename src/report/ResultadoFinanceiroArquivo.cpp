@@ -25,6 +25,7 @@
 #include "src/report/ResultadoFinanceiroConciliacao.h"
 #include "src/report/ResultadoFinanceiroEntry.h"
 #include "src/report/ResultadoFinanceiroInstantaneo.h"
+#include "src/report/ResultadoFinanceiroPlanilha.h"
 #include "src/report/TF_RResultadoFinanceiro.h"
 
 #include <QCheckBox>
@@ -253,8 +254,9 @@ ResultadoFinanceiroArquivo::Opcoes ResultadoFinanceiroArquivo::opcoes(const QJso
     o.ordem = number("ordem");
     o.saldoZero = flag("saldoZero", false);
     o.formato = json.value(QLatin1String("formato")).toString().toLower();
-    if (!o.formato.isEmpty() && o.formato != QLatin1String("pdf") && o.formato != QLatin1String("json"))
-        throw Recusa(QStringLiteral("Formato inválido: use pdf ou json."));
+    if (!o.formato.isEmpty() && o.formato != QLatin1String("pdf") && o.formato != QLatin1String("json") &&
+        o.formato != QLatin1String("xlsx"))
+        throw Recusa(QStringLiteral("Formato inválido: use pdf, json ou xlsx."));
     for (const QJsonValue& v : json.value(QLatin1String("comparar")).toArray()) {
         const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
         if (!d.isValid()) throw Recusa(QStringLiteral("Data de comparação inválida: %1 (use AAAA-MM-DD).").arg(v.toString()));
@@ -284,8 +286,12 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
         std::unique_ptr<TF_RResultadoFinanceiro> form(TF_Print_Form5::create<TF_RResultadoFinanceiro>());
         form->FormShow(form.get());
         aplica(*form, opcoes);
-        const bool pdf = opcoes.formato.isEmpty() ? arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
-                                                  : opcoes.formato == QLatin1String("pdf");
+        QString formato = opcoes.formato;
+        if (formato.isEmpty())
+            formato = arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)    ? QStringLiteral("pdf")
+                      : arquivo.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) ? QStringLiteral("xlsx")
+                                                                                       : QStringLiteral("json");
+        const bool pdf = formato == QLatin1String("pdf");
         form->setSaida(pdf ? TF_RResultadoFinanceiro::Saida::Pdf : TF_RResultadoFinanceiro::Saida::Nenhuma, arquivo);
         // Asked for once the pages are done: the header then holds what the run printed.
         form->ppRelatorio->setPdfInfo([&form, &emitido] {
@@ -309,6 +315,8 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
                                  .arg(korva::app::FormatSettings::library().dateToStr(d), form->edtDataBase->text()));
         if (!opcoes.instantaneo.isEmpty() && !pdf)
             throw Recusa(QStringLiteral("O instantâneo guarda um relatório impresso: escreva o relatório em PDF."));
+        if ((!opcoes.comparar.empty() || opcoes.conciliar) && formato == QLatin1String("xlsx"))
+            throw Recusa(QStringLiteral("A comparação e a conciliação saem no PDF ou no JSON, não na planilha."));
 
         // What the run adds around the report: they run once the print-time step has
         // opened the queries, at the start of the print run.
@@ -341,7 +349,10 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
             out.commit();
         }
         form->ppRelatorio->setAppendix(nullptr);
-        if (!pdf) {
+        if (formato == QLatin1String("xlsx")) {
+            form->ppRelatorioBeforePrint();
+            ResultadoFinanceiroPlanilha::escreve(*form, arquivo);
+        } else if (!pdf) {
             form->ppRelatorioBeforePrint();
             QJsonObject data;
             form->qryRelatorio->first();

@@ -12,7 +12,7 @@ namespace fin080 {
 
 // The report rendered without a window: the very same form is created hidden,
 // its controls are set as a user would set them, and the same request runs;
-// the result goes to a PDF file or, as data, to a JSON file.
+// the result goes to a PDF file, a workbook or, as data, to a JSON file.
 class ResultadoFinanceiroArquivo {
 public:
     struct Opcoes {
@@ -28,7 +28,7 @@ public:
         std::optional<int> analitico;     // group index; none: synthetic
         std::optional<int> ordem;         // index in the group's ordering list; none: its first
         bool saldoZero = false;
-        QString formato;                  // "pdf" or "json"; empty: by the file's extension
+        QString formato;                  // "pdf", "json" or "xlsx"; empty: by the file's extension
         std::vector<double> comparar;     // earlier base dates for the page "Comparativo"
         bool conciliar = false;           // the detail block against its summary figure
         QString instantaneo;              // where to keep a snapshot of the printed run
@@ -47,7 +47,7 @@ public:
     // Reads the options of the JSON object ("empresa", "data" as YYYY-MM-DD, "longoPrazo", ...);
     // a value that is none of the report's throws Recusa.
     static Opcoes opcoes(const QJsonObject& json);
-    // Writes the report to `arquivo` (.pdf, else JSON, unless formato says);
+    // Writes the report to `arquivo` (.pdf, .xlsx, else JSON, unless formato says);
     // "-" is standard output. Refusals of the window
     // (its validation messages, the clock check) and options the window's lists do
     // not offer (a company, a group, an ordering, a price table) give Recusado with

@@ -29,7 +29,7 @@ bool isStandardOutput(const QString& path) {
 
 QString ReportCommand::usage() const {
     return QStringLiteral(
-        "report FILE --out PATH [--format pdf|json] [--user U] [--company N] [--locale NAME] [--date YYYY-MM-DD]\n"
+        "report FILE --out PATH [--format pdf|json|xlsx] [--user U] [--company N] [--locale NAME] [--date YYYY-MM-DD]\n"
         "           [--long-term DAYS] [--no-payables] [--no-receivables] [--valuation 0|1|2|3] [--price-table NUMERO_TABELA]\n"
         "           [--no-materials] [--classes XYZ] [--analytic GROUP_INDEX] [--order K] [--zero-stock]\n"
         "           [--compare-date YYYY-MM-DD[,YYYY-MM-DD...]] [--reconcile] [--snapshot FILE.json]\n"
@@ -38,8 +38,8 @@ QString ReportCommand::usage() const {
 
 QString ReportCommand::summary() const {
     return QStringLiteral(
-        "write the financial result report of FILE to PATH (PDF when it ends in .pdf, JSON when it ends in .json,\n"
-        "    or as --format says; '-' is standard output); an existing regular file is replaced only once the new one\n"
+        "write the financial result report of FILE to PATH (PDF when it ends in .pdf, a workbook when it ends in\n"
+        "    .xlsx, JSON otherwise, or as --format says; '-' is standard output); an existing regular file is replaced only once the new one\n"
         "    is complete, a device or FIFO is written to, never replaced; the options are the window's, with its\n"
         "    defaults. --company chooses the report's company as the window's list does: 0 is all companies\n"
         "    (<Todas>), any other must be one the user may choose; without it, the session's company. --locale sets\n"

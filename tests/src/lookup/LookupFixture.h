@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/LibraryFixture.h"
+#include "support/Screenshot.h"
 
 #include "platform/app/Application.h"
 #include "platform/app/Exception.h"
@@ -8,7 +9,6 @@
 #include "platform/data/QueryModel.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -64,14 +64,7 @@ protected:
         QTest::keyClick(d.Word_Search, key);
     }
 
-    // The README's pictures of the dialogs come from here: with KORVA_SCREENSHOTS_DIR
-    // set (scripts/screenshots.sh, under Xvfb), a test saves the dialog it shows.
-    static void picture(QWidget& dialog, const char* file) {
-        const QString dir = qEnvironmentVariable("KORVA_SCREENSHOTS_DIR");
-        if (dir.isEmpty()) return;
-        QApplication::processEvents();
-        EXPECT_TRUE(dialog.grab().save(QDir(dir).filePath(QLatin1String(file)))) << file;
-    }
+    static void picture(QWidget& dialog, const char* file) { korva::test::picture(dialog, file); }
 
     // Every value of a column of the list, as shown.
     static QStringList column(korva::data::QueryModel& model, int c) {

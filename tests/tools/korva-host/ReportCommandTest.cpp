@@ -1,4 +1,7 @@
 #include <QDateTime>
+#include "support/XlsxReader.h"
+
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
 
 #include <cerrno>
 #include <csignal>
@@ -340,7 +344,7 @@ TEST_F(ReportCommandTest, TheDatabaseItselfIsRefusedAsOutput) {
         return f.read(100);
     }();
     for (const QString& target : {db_, db_ + QStringLiteral("-wal")}) {
-        for (const char* format : {"pdf", "json"}) {
+        for (const char* format : {"pdf", "json", "xlsx"}) {
             const Outcome r = report(target, {"--format", format});
             EXPECT_EQ(r.status, 1) << target.toStdString();
             EXPECT_TRUE(r.err.contains(QStringLiteral("database in use"))) << r.err.toStdString();
@@ -395,6 +399,11 @@ TEST_F(ReportCommandTest, AFullDiskFailsTheRunAndLeavesNothingBehind) {
     const Outcome json = report(mountPoint.filePath(QStringLiteral("resultado.json")));
     EXPECT_EQ(json.status, 1);
     EXPECT_TRUE(json.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << json.err.toStdString();
+    EXPECT_EQ(entries(), onlyFiller);
+
+    const Outcome xlsx = report(mountPoint.filePath(QStringLiteral("resultado.xlsx")), {"--analytic", "1"});
+    EXPECT_EQ(xlsx.status, 1);
+    EXPECT_FALSE(xlsx.out.contains(QStringLiteral("written")));
     EXPECT_EQ(entries(), onlyFiller);
 
     // An earlier file of that name stays whole.
@@ -477,6 +486,155 @@ TEST_F(ReportCommandTest, AnInterruptedRunLeavesNothingBehind) {
         }
     }
     EXPECT_GT(interrupted, 0) << "no run was stopped midway: the delays are too long for this machine";
+}
+
+// The demo company as a workbook and as JSON, from the same requests: every amount of
+// the workbook is the JSON's, the detail row by row.
+class DemoWorkbookTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        db_ = dir_->filePath(QStringLiteral("demo.db"));
+        const Outcome created = run(KORVA_HOST_PROGRAM, {"init-db", db_, "--demo", "--scale", "1"});
+        ASSERT_EQ(created.status, 0) << created.err.toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    // The same request twice: as a workbook and as JSON.
+    std::pair<std::vector<korva::test::XlsxSheet>, QJsonObject> both(const QStringList& options) {
+        const QString xlsx = dir_->filePath(QStringLiteral("demo.xlsx"));
+        const QString json = dir_->filePath(QStringLiteral("demo.json"));
+        const QStringList common{"report", db_, "--date", "2024-06-28"};
+        const Outcome a = run(KORVA_HOST_PROGRAM, common + QStringList{"--out", xlsx} + options);
+        EXPECT_EQ(a.status, 0) << a.err.toStdString();
+        EXPECT_TRUE(a.out.contains(QStringLiteral("report written to"))) << a.out.toStdString();
+        const Outcome b = run(KORVA_HOST_PROGRAM, common + QStringList{"--out", json} + options);
+        EXPECT_EQ(b.status, 0) << b.err.toStdString();
+        QFile f(json);
+        f.open(QIODevice::ReadOnly);
+        return {korva::test::readXlsx(xlsx), QJsonDocument::fromJson(f.readAll()).object()};
+    }
+    // A workbook keeps 16 significant digits; a sum's binary noise past them is not an amount.
+    static bool sameAmount(double a, double b) { return std::abs(a - b) <= 1e-15 * std::max(1.0, std::abs(b)); }
+    static double serial(const QString& isoDate) { return QDate(1899, 12, 30).daysTo(QDate::fromString(isoDate.left(10), Qt::ISODate)); }
+
+    static QTemporaryDir* dir_;
+    static QString db_;
+};
+
+QTemporaryDir* DemoWorkbookTest::dir_ = nullptr;
+QString DemoWorkbookTest::db_;
+
+TEST_F(DemoWorkbookTest, TheSummaryAndTheLongTermBlockCarryTheJsonAmounts) {
+    const auto [sheets, json] = both({"--long-term", "30"});
+    ASSERT_EQ(sheets.size(), 1u) << "a synthetic run has no detail sheet";
+    const korva::test::XlsxSheet& s = sheets[0];
+    EXPECT_EQ(s.name, "Resultado Financeiro");
+    const QJsonObject header = json["header"].toObject();
+
+    // Each caption in column A, its value in column B, its long-term mark in C; the
+    // long-term block follows its title row.
+    struct Line {
+        const char* caption;
+        const char* field;
+        bool longTerm = false;
+    };
+    const Line lines[] = {
+        {"Caixa", "SALDO_CAIXA"}, {"Bancos", "SALDO_BANCO"}, {"Títulos a Receber", "SALDO_TITULO_RECEBER"},
+        {"Cheques a Receber", "SALDO_CHEQUE_PRE"}, {"Adiantamento Fornecedores", "SALDO_ADIANTAMENTO_FORNECEDOR"},
+        {"Estoque Produtos", "SALDO_ESTOQUE_PRODUTO"}, {"Estoque Materiais", "SALDO_ESTOQUE_MATERIAL"},
+        {"Estoques", "SALDO_ESTOQUES"}, {"Total Ativo", "SALDO_ATIVO"}, {"Fornecedores MP", "SALDO_FORNECEDOR_MP"},
+        {"Fornecedores Diversos", "SALDO_FORNECEDOR_DIVERSOS"}, {"Cheques a Compensar", "SALDO_CHEQUE_COMPENSAR"},
+        {"Adiantamento Clientes", "SALDO_ADIANTAMENTO_CLIENTE"}, {"Credito a Classificar", "SALDO_CREDITO_CLASSIFICAR"},
+        {"Total Passivo", "SALDO_PASSIVO"}, {"Saldo Disponível", "SALDO_DISPONIBILIDADE"},
+        {"Disponibilidade", "SALDO_DISPONIBILIDADE", true}, {"Títulos a Receber", "SALDO_TITULO_RECEBER", true},
+        {"Total Ativo", "SALDO_ATIVO", true}, {"Fornecedores MP", "SALDO_FORNECEDOR_MP", true},
+        {"Fornecedores Diversos", "SALDO_FORNECEDOR_DIVERSOS", true}, {"Total Passivo", "SALDO_PASSIVO", true},
+        {"Saldo Disponível Longo Prazo", "SALDO_DISPONIBILIDADE_LONGO", true},
+    };
+    int longTermTitle = -1;
+    std::vector<int> found;
+    for (int row = 0; row < s.rows(); ++row)
+        if (s.at(row, 0) && s.at(row, 0)->value.toString() == QStringLiteral("Longo Prazo")) longTermTitle = row;
+    ASSERT_GT(longTermTitle, 0);
+    int nonZero = 0;
+    int from = 0;
+    for (const Line& l : lines) {
+        const QJsonObject block = json[l.longTerm ? "longTerm" : "position"].toObject();
+        if (l.longTerm && from < longTermTitle) from = longTermTitle;
+        int row = from;
+        while (row < s.rows() && !(s.at(row, 0) && s.at(row, 0)->value.toString() == QString::fromUtf8(l.caption) && s.at(row, 1) &&
+                                   s.at(row, 1)->type == "n"))
+            ++row;
+        ASSERT_LT(row, s.rows()) << l.caption << " in order";
+        EXPECT_TRUE(sameAmount(s.at(row, 1)->value.toDouble(), block[l.field].toDouble())) << l.caption;
+        EXPECT_EQ(s.at(row, 1)->format, "#,##0.00") << l.caption;
+        nonZero += block[l.field].toDouble() != 0;
+        from = row + 1;
+        found.push_back(row);
+    }
+    EXPECT_GT(nonZero, 10) << "the demo has amounts to compare";
+    EXPECT_EQ(s.at(found[2], 2)->value.toString(), json["position"].toObject()["CHK_LONGO_PRAZO_TITULO_RECEBER"].toString());
+
+    // The header's options as printed; the base date as a date.
+    auto option = [&s](const char* caption) -> const korva::test::XlsxCell* {
+        for (int row = 0; row < s.rows(); ++row)
+            if (s.at(row, 0) && s.at(row, 0)->value.toString() == QString::fromUtf8(caption)) return s.at(row, 1);
+        return nullptr;
+    };
+    EXPECT_EQ(option("Empresa:")->value.toString(), header["ppEmpresa"].toString());
+    EXPECT_EQ(option("Data:")->type, "d");
+    EXPECT_EQ(option("Data:")->value.toDouble(), serial("2024-06-28"));
+    EXPECT_EQ(option("Prazo acima de:")->value.toString(), header["ppPrazo"].toString());
+    EXPECT_EQ(option("Opção:")->value.toString(), QStringLiteral("Sintético"));
+    EXPECT_EQ(option("Valorização:")->value.toString(), header["ppValorizacao"].toString());
+    EXPECT_EQ(option("Ordenado por:")->value.toString(), header["ppOrdenado"].toString());
+}
+
+TEST_F(DemoWorkbookTest, TheAnalyticBlockIsASheetOfItsRowsAndTotal) {
+    const auto [sheets, json] = both({"--analytic", "2"});
+    ASSERT_EQ(sheets.size(), 2u);
+    const QJsonArray rows = json["detail"].toObject()["rows"].toArray();
+    ASSERT_GT(rows.size(), 10);
+    const korva::test::XlsxSheet& d = sheets[1];
+    EXPECT_EQ(d.name, rows[0].toObject()["DESCRICAO_FILTRO"].toString());
+    const char* const titles[] = {"Data Emissão", "Código", "Razão Social", "Documento", "Valor"};
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(d.at(0, c)->value.toString(), QString::fromUtf8(titles[c])) << c;
+        EXPECT_TRUE(d.at(0, c)->bold);
+    }
+    ASSERT_EQ(d.rows(), rows.size() + 2) << "titles, one row per detail row, the total";
+    double sum = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QJsonObject r = rows[i].toObject();
+        const int row = i + 1;
+        EXPECT_EQ(d.at(row, 0)->type, "d") << row;
+        EXPECT_EQ(d.at(row, 0)->value.toDouble(), serial(r["DATA_EMISSAO"].toString())) << row;
+        EXPECT_EQ(d.at(row, 1)->value.toDouble(), r["CODIGO"].toDouble()) << row;
+        EXPECT_EQ(d.at(row, 2)->value.toString(), r["RAZAO_SOCIAL"].toString()) << row;
+        EXPECT_EQ(d.at(row, 3)->value.toString(), r["DOCUMENTO"].toString()) << row;
+        EXPECT_TRUE(sameAmount(d.at(row, 4)->value.toDouble(), r["VALOR"].toDouble())) << row;
+        EXPECT_EQ(d.at(row, 4)->format, "#,##0.00") << row;
+        sum += r["VALOR"].toDouble();
+    }
+    const int total = rows.size() + 1;
+    EXPECT_EQ(d.at(total, 0)->value.toString(), "Total");
+    EXPECT_NEAR(d.at(total, 4)->value.toDouble(), sum, 1e-6 * std::abs(sum));
+    EXPECT_TRUE(sameAmount(d.at(total, 4)->value.toDouble(), json["position"].toObject()["SALDO_TITULO_RECEBER"].toDouble()))
+        << "the block's total is the summary's receivables";
+    EXPECT_EQ(sheets[0].name, "Resultado Financeiro");
+
+    // The stock of materials: its line column is the warehouse, quantities keep three decimals.
+    const auto [stock, stockJson] = both({"--analytic", "6"});
+    ASSERT_EQ(stock.size(), 2u);
+    EXPECT_EQ(stock[1].at(0, 2)->value.toString(), "Almoxarifado");
+    const QJsonArray stockRows = stockJson["detail"].toObject()["rows"].toArray();
+    ASSERT_FALSE(stockRows.isEmpty());
+    EXPECT_EQ(stock[1].at(1, 6)->format, "#,##0.000");
+    EXPECT_TRUE(sameAmount(stock[1].at(1, 6)->value.toDouble(), stockRows[0].toObject()["QUANTIDADE"].toDouble()));
+    EXPECT_TRUE(sameAmount(stock[1].at(1, 8)->value.toDouble(), stockRows[0].toObject()["SALDO_ESTOQUE_PRODUTO"].toDouble()));
 }
 
 }  // namespace
