@@ -46,6 +46,14 @@ const FoldTable& foldTable() {
 // The folded texts of one page, in reading order, each ended by a NUL so that no
 // hit runs from one text into the next.
 struct TextFinder::PageText {
+    struct Entry {
+        long long line;
+        double left;
+        int command;
+        const QString* text;
+    };
+    std::vector<Entry> entries;  // the page's texts, put in reading order
+
     QString folded;
     std::vector<int> starts;    // where each text begins in `folded`
     std::vector<int> commands;  // the page command each text is
@@ -82,9 +90,8 @@ private:
     QStringMatcher matcher_;
 };
 
-TextFinder::TextFinder(std::shared_ptr<const PageList> pages) : pages_(std::move(pages)) {
-    folded_.resize(pages_ ? pages_->size() : 0);
-}
+TextFinder::TextFinder(std::shared_ptr<const PageList> pages)
+    : pages_(std::move(pages)), scratch_(std::make_unique<PageText>()) {}
 
 TextFinder::~TextFinder() = default;
 
@@ -100,19 +107,17 @@ QString TextFinder::fold(QStringView text) {
 }
 
 const TextFinder::PageText& TextFinder::page(int index) {
-    std::unique_ptr<PageText>& slot = folded_[size_t(index)];
-    if (slot) return *slot;
-    slot = std::make_unique<PageText>();
-    PageText& page = *slot;
+    // One buffer for every page, its room kept: a search writes nothing new to memory.
+    using Entry = PageText::Entry;
+    PageText& page = *scratch_;
+    page.starts.clear();
+    page.commands.clear();
+    page.mapAt.clear();
+    page.origins.clear();
 
     // Reading order: by line (a tenth of a millimetre apart), then from the left.
-    struct Entry {
-        long long line;
-        double left;
-        int command;
-        const QString* text;
-    };
-    std::vector<Entry> entries;
+    std::vector<Entry>& entries = page.entries;
+    entries.clear();
     const std::vector<DrawCommand>& commands = (*pages_)[size_t(index)].commands();
     qsizetype total = 0;
     for (size_t i = 0; i < commands.size(); ++i) {
@@ -121,17 +126,19 @@ const TextFinder::PageText& TextFinder::page(int index) {
         entries.push_back({std::llround(text->box.top() * 10), text->box.left(), int(i), &text->text});
         total += text->text.size() + 1;
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.line != b.line ? a.line < b.line : a.left < b.left; });
+    const auto reading = [](const Entry& a, const Entry& b) { return a.line != b.line ? a.line < b.line : a.left < b.left; };
+    if (!std::is_sorted(entries.begin(), entries.end(), reading)) std::stable_sort(entries.begin(), entries.end(), reading);
 
     const FoldTable& table = foldTable();
-    page.folded.resize(total);
+    page.folded.resize(total);  // never smaller than before: the room stays
     char16_t* const begin = reinterpret_cast<char16_t*>(page.folded.data());
     char16_t* to = begin;
-    page.starts.reserve(entries.size());
-    page.commands.reserve(entries.size());
-    page.mapAt.reserve(entries.size());
-    for (const Entry& e : entries) {
+    // The texts lie apart in memory: each is asked for a few texts ahead of its turn.
+    constexpr size_t kAhead = 8;
+    for (size_t j = 0; j < std::min(kAhead, entries.size()); ++j) __builtin_prefetch(entries[j].text->constData());
+    for (size_t j = 0; j < entries.size(); ++j) {
+        const Entry& e = entries[j];
+        if (j + kAhead < entries.size()) __builtin_prefetch(entries[j + kAhead].text->constData());
         const char16_t* from = reinterpret_cast<const char16_t*>(e.text->constData());
         const qsizetype n = e.text->size();
         char16_t* const start = to;
@@ -181,7 +188,7 @@ void TextFinder::scan(int index, const Needle& needle, int fromText, int fromSta
 
 std::optional<TextFinder::Hit> TextFinder::findFirst(QStringView text, Position from) {
     const Needle needle(text);
-    const int count = int(folded_.size());
+    const int count = pages_ ? int(pages_->size()) : 0;
     if (needle.empty() || count == 0) return std::nullopt;
     from.page = std::clamp(from.page, 0, count - 1);
     std::vector<Hit> found;
@@ -195,7 +202,8 @@ std::vector<TextFinder::Hit> TextFinder::findAll(QStringView text) {
     const Needle needle(text);
     std::vector<Hit> found;
     if (needle.empty()) return found;
-    for (int i = 0; i < int(folded_.size()); ++i) scan(i, needle, 0, 0, found, false);
+    const int count = pages_ ? int(pages_->size()) : 0;
+    for (int i = 0; i < count; ++i) scan(i, needle, 0, 0, found, false);
     return found;
 }
 

@@ -12,9 +12,10 @@ namespace korva::reporting {
 
 // Finds a text on the pages of a report as a reader looks for it: regardless of
 // case and accents ("acai" finds "Açaí"), within one printed text (a phrase that
-// two elements print side by side is two texts). A page's texts are read in
-// reading order (top to bottom, left to right) and folded the first time a search
-// reaches the page; later searches only scan what was folded.
+// two elements print side by side is two texts). A search reads each page it
+// passes in reading order (top to bottom, left to right), folds its texts into one
+// buffer kept from page to page, and scans that: no index is kept, so the pages of
+// a long report cost no memory twice and the first search is as fast as the next.
 class TextFinder {
 public:
     // Where a search stands: a page (0-based), a text of it in reading order, and a
@@ -45,7 +46,7 @@ public:
     static QString fold(QStringView text);
 
     // The first hit at `from` or after it, going round to the first page; none when
-    // the text is nowhere (or empty). Folds only the pages it passes.
+    // the text is nowhere (or empty). Reads only the pages it passes.
     std::optional<Hit> findFirst(QStringView text, Position from);
     // Every hit, in page and reading order; hits do not overlap.
     std::vector<Hit> findAll(QStringView text);
@@ -53,11 +54,12 @@ public:
 private:
     struct PageText;
     class Needle;
+    // The page's texts folded (valid until the next page is read).
     const PageText& page(int index);
     void scan(int index, const Needle& needle, int fromText, int fromStart, std::vector<Hit>& out, bool firstOnly);
 
     std::shared_ptr<const PageList> pages_;
-    std::vector<std::unique_ptr<PageText>> folded_;
+    std::unique_ptr<PageText> scratch_;
 };
 
 }  // namespace korva::reporting
