@@ -3,11 +3,13 @@
 #include "platform/app/Application.h"
 #include "platform/app/Exception.h"
 #include "platform/app/FormatSettings.h"
+#include "platform/app/SilentAbort.h"
 #include "platform/app/WaitCursor.h"
 #include "platform/reporting/PageViewer.h"
 #include "platform/reporting/Report.h"
 #include "src/forms/NumEdit.h"
 #include "src/forms/PreviewFindBar.h"
+#include "src/forms/ReportProgress.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -314,9 +316,13 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
 
 void TF_Preview::B_SairClick(QObject*) { close(); }
 
-void TF_Preview::B_ImprimeClick(QObject*) { ppViewer1->print(); }
+void TF_Preview::B_ImprimeClick(QObject*) {
+    if (!ppViewer1->report()) return;
+    ReportProgress progress(*ppViewer1->report(), this);
+    ppViewer1->print();
+}
 
-void TF_Preview::SpeedButton1Click(QObject*) { ppViewer1->print(); }
+void TF_Preview::SpeedButton1Click(QObject* sender) { B_ImprimeClick(sender); }
 
 void TF_Preview::SpeedButton2Click(QObject*) { close(); }
 
@@ -331,7 +337,14 @@ void TF_Preview::SpeedButton6Click(QObject*) { ppViewer1->lastPage(); }
 void TF_Preview::NumEdit1Enter(QObject*) {
     if (Executed || !ppViewer1->report()) return;
     korva::app::WaitCursor wait;
-    ppViewer1->report()->printToDevices();
+    ReportProgress progress(*ppViewer1->report(), this);
+    try {
+        ppViewer1->report()->printToDevices();
+    } catch (const korva::app::SilentAbort&) {
+        // Cancelled while the pages were made: there is no report to show.
+        if (progress.cancelled()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        throw;
+    }
     Executed = true;
 }
 

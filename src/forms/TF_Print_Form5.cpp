@@ -6,7 +6,9 @@
 #include "platform/i18n/LanguageDispatcher.h"
 #include "platform/i18n/Translator.h"
 #include "platform/reporting/PrinterDevice.h"
+#include "platform/reporting/Report.h"
 #include "src/forms/EnterKey.h"
+#include "src/forms/ReportProgress.h"
 #include "src/forms/TF_Preview.h"
 #include "src/forms/ToolbarStrip.h"
 #include "src/host/Globals.h"
@@ -111,6 +113,11 @@ void TF_Print_Form5::Preview(QObject*, korva::reporting::Report& Report) {
         throw;
     }
     preview->release();
+}
+
+void TF_Print_Form5::Print(QObject*, korva::reporting::Report& Report) {
+    ReportProgress progress(Report, this);
+    Report.print();
 }
 
 // The printer chosen here prints every later report, as the system's printer set-up does.
