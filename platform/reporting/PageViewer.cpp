@@ -193,7 +193,13 @@ void PageViewer::scrollIntoView(const QRectF& rect) {
 void PageViewer::print() {
     if (!report_) return;
     PrinterDevice printer(report_->showPrintDialog());
-    report_->printTo(printer);
+    try {
+        report_->printTo(printer);
+    } catch (...) {
+        // A print that failed or was cancelled leaves the page shown as the status.
+        pageStatus();
+        throw;
+    }
     // Printed to a file: the user is told where it went.
     if (const QString file = printer.writtenFile(); !file.isEmpty())
         setStatus(QStringLiteral("Arquivo gravado em %1").arg(QDir::toNativeSeparators(file)));

@@ -125,7 +125,7 @@ TEST_F(ReportProgressTest, CancellingThePreviewsPrintIntoAFileLeavesNoFileAndThe
             EXPECT_FALSE(QFile::exists(file()));
             EXPECT_TRUE(p.isVisible());
             EXPECT_EQ(p.ppViewer1->pageCount(), kPages) << "the preview keeps its pages";
-            EXPECT_FALSE(p.L_Status->text().startsWith(QStringLiteral("Arquivo gravado")));
+            EXPECT_EQ(p.L_Status->text(), QStringLiteral("Página 1 de %1").arg(kPages)) << "back to the page shown";
 
             // Printed again, fast: the file is written and no dialog shows.
             rows_.delayMs = 0;
