@@ -33,13 +33,20 @@ ReportProgress::ReportProgress(korva::reporting::Report& report, QWidget* owner)
     connect(&report, &korva::reporting::Report::progress, this, [this](qint64, int pages) { pageStarted(pages); });
 }
 
-ReportProgress::~ReportProgress() { delete dialog_.data(); }
+ReportProgress::~ReportProgress() { closeDialog(); }
+
+void ReportProgress::closeDialog() {
+    if (!dialog_) return;
+    delete dialog_.data();
+    // The window the dialog stood over takes the keys again (as a window manager would have it).
+    if (owner_ && owner_->isVisible()) owner_->window()->activateWindow();
+}
 
 void ReportProgress::pageStarted(int pages) {
     // A new run (after the print dialog, say): the time counts from here.
     if (pages <= 1) {
         running_.restart();
-        delete dialog_.data();
+        closeDialog();
         return;
     }
     if (!dialog_) {

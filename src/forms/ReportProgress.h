@@ -42,6 +42,7 @@ public:
 private:
     void pageStarted(int pages);
     void showDialog();
+    void closeDialog();
     void setPagesDone(int pages);
 
     QPointer<QWidget> owner_;

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
@@ -335,14 +336,21 @@ void TF_Preview::SpeedButton5Click(QObject*) { ppViewer1->nextPage(); }
 void TF_Preview::SpeedButton6Click(QObject*) { ppViewer1->lastPage(); }
 
 void TF_Preview::NumEdit1Enter(QObject*) {
-    if (Executed || !ppViewer1->report()) return;
+    // The progress of a long run lets the window's events through: the focus coming
+    // back to the field meanwhile starts nothing more.
+    if (Executed || Generating || !ppViewer1->report()) return;
+    const QScopedValueRollback<bool> generating(Generating, true);
     korva::app::WaitCursor wait;
     ReportProgress progress(*ppViewer1->report(), this);
     try {
         ppViewer1->report()->printToDevices();
     } catch (const korva::app::SilentAbort&) {
-        // Cancelled while the pages were made: there is no report to show.
-        if (progress.cancelled()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        if (progress.cancelled()) {
+            // Cancelled while the pages were made: there is no report to show, and
+            // nothing more to make in this showing.
+            Executed = true;
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        }
         throw;
     }
     Executed = true;

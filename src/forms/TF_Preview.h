@@ -99,6 +99,7 @@ private:
     bool escClosesFindBar(QObject* watched, QEvent* event) const;
 
     bool Executed = false;
+    bool Generating = false;  // the pages are being made
 };
 
 }  // namespace fin080

@@ -8,7 +8,6 @@
 #include "src/forms/TF_Preview.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QStringList>
 #include <QTest>
 #include <functional>
@@ -59,15 +58,6 @@ protected:
         QWidget* target = QApplication::focusWidget();
         ASSERT_NE(target, nullptr);
         QTest::keyClicks(target, text);
-    }
-
-    // The README's pictures come from here too: with KORVA_SCREENSHOTS_DIR set
-    // (scripts/screenshots.sh, under Xvfb), a test saves the window it shows.
-    static void picture(QWidget& window, const char* file) {
-        const QString dir = qEnvironmentVariable("KORVA_SCREENSHOTS_DIR");
-        if (dir.isEmpty()) return;
-        QApplication::processEvents();
-        EXPECT_TRUE(window.grab().save(QDir(dir).filePath(QLatin1String(file)))) << file;
     }
 
     QStringList errors;

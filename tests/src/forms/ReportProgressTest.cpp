@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -19,6 +21,24 @@ using fin080::TF_Preview;
 using namespace korva::reporting;
 
 namespace {
+
+// The README's picture of the dialog comes from here: with KORVA_SCREENSHOTS_DIR set
+// (scripts/screenshots.sh, under Xvfb), the dialog over the window it stands on.
+void picture(QDialog& dialog) {
+    const QString dir = qEnvironmentVariable("KORVA_SCREENSHOTS_DIR");
+    QWidget* owner = dialog.parentWidget();
+    if (dir.isEmpty() || !owner) return;
+    owner->resize(900, 560);
+    dialog.move(owner->geometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+    QApplication::processEvents();
+    QPixmap shot = owner->grab();
+    QPainter painter(&shot);
+    const QPoint at = dialog.geometry().topLeft() - owner->geometry().topLeft();
+    painter.drawPixmap(at, dialog.grab());
+    painter.setPen(QColor(96, 96, 96));  // no window manager draws its frame
+    painter.drawRect(QRect(at, dialog.size()).adjusted(0, 0, -1, -1));
+    EXPECT_TRUE(shot.save(QDir(dir).filePath(QStringLiteral("progresso.png"))));
+}
 
 class ReportProgressTest : public fin080::test::PreviewTest {
 protected:
@@ -48,7 +68,7 @@ protected:
             ASSERT_NE(cancel, nullptr);
             EXPECT_EQ(cancel->text(), "Cancelar");
             EXPECT_TRUE(dialog.isModal());
-            picture(dialog, "progresso.png");
+            picture(dialog);
             readWhenShown = rows_.read;
             shownAfterMs = run_.elapsed();
             if (answer) answer(dialog, *cancel);
