@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)" --target korva-screenshots korva-host fin080 fin080_lookup_tests fin080_export_tests
+cmake --build build -j"$(nproc)" --target korva-screenshots korva-host fin080 fin080_lookup_tests fin080_export_tests korva_forms_tests
 mkdir -p demo
 [ -f demo/demo.db ] || build/tools/korva-host/korva-host init-db demo/demo.db --demo
 xvfb-run -a -s "-screen 0 1280x1024x24" build/tools/screenshots/korva-screenshots demo/demo.db docs
@@ -13,3 +13,6 @@ KORVA_SCREENSHOTS_DIR="$PWD/docs" xvfb-run -a -s "-screen 0 1280x1024x24" build/
   --gtest_filter='PesquisaGlobalTest.ShowClearsTheWordAndListsEveryRow:PesquisaGlobal2Test.OneHitKeepsTheDialogOpenOnThatRowUntilConfirmed:PesquisaGlobal5ReportTest.RowColours' >/dev/null
 KORVA_SCREENSHOTS_DIR="$PWD/docs" xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/src/forms/fin080_export_tests \
   --gtest_filter='ExportDialogTest.SavesTheRowsAsAWorkbookAndStaysOpen' >/dev/null
+# The progress dialog of a long report, over the preview: its test shows it.
+KORVA_SCREENSHOTS_DIR="$PWD/docs" xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/src/forms/korva_forms_tests \
+  --gtest_filter='ReportProgressTest.ALongPreviewShowsThePagesDoneAndCancelledReturnsToTheForm' >/dev/null

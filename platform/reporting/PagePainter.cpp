@@ -1,5 +1,6 @@
 #include "platform/reporting/PagePainter.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,14 +12,23 @@ namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72.0;
 
+// Point sizes are converted by the device's own resolution; this rescales them so
+// text keeps its size relative to the page at any zoom.
+double fontScaleOf(const QPaintDevice* device, double pixelsPerMm) {
+    const int dpi = device ? device->logicalDpiY() : 96;
+    return pixelsPerMm * 25.4 / double(dpi);
+}
+
+QFont scaledFont(const QFont& font, double fontScale) {
+    QFont scaled = font;
+    scaled.setPointSizeF(font.pointSizeF() * fontScale);
+    return scaled;
+}
+
 class Canvas {
 public:
-    Canvas(QPainter& painter, QPointF origin, double scale) : p_(painter), origin_(origin), scale_(scale) {
-        // Point sizes are converted by the device's own resolution; rescale them so
-        // text keeps its size relative to the page at any zoom.
-        const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
-        fontScale_ = scale * 25.4 / double(dpi);
-    }
+    Canvas(QPainter& painter, QPointF origin, double scale)
+        : p_(painter), origin_(origin), scale_(scale), fontScale_(fontScaleOf(painter.device(), scale)) {}
 
     QPointF at(QPointF mm) const { return origin_ + mm * scale_; }
     QRectF at(const QRectF& mm) const { return QRectF(at(mm.topLeft()), mm.size() * scale_); }
@@ -70,22 +80,21 @@ public:
         p_.drawPath(tick);
     }
 
-private:
     // Most commands in a row share a font; rescale it only when it changes.
     const QFont& scaled(const QFont& font) {
         if (std::abs(fontScale_ - 1.0) < 1e-9) return font;
         if (!(font == lastFont_)) {
             lastFont_ = font;
-            lastScaled_ = font;
-            lastScaled_.setPointSizeF(font.pointSizeF() * fontScale_);
+            lastScaled_ = scaledFont(font, fontScale_);
         }
         return lastScaled_;
     }
 
+private:
     QPainter& p_;
     QPointF origin_;
     double scale_;
-    double fontScale_ = 1.0;
+    double fontScale_;
     QFont lastFont_, lastScaled_;
     QFont font_;
     bool fontSet_ = false;
@@ -102,6 +111,20 @@ void PagePainter::paint(QPainter& painter, const Page& page, QPointF origin, dou
     Canvas canvas(painter, origin, pixelsPerMm);
     for (const DrawCommand& command : page.commands()) std::visit(canvas, command);
     painter.restore();
+}
+
+QRectF PagePainter::textSpan(const QPaintDevice* device, const TextCommand& text, int start, int length, QPointF origin,
+                             double pixelsPerMm) {
+    const double fontScale = fontScaleOf(device, pixelsPerMm);
+    const QFontMetricsF metrics(std::abs(fontScale - 1.0) < 1e-9 ? QFont(text.font) : scaledFont(text.font, fontScale),
+                                device);
+    const QRectF box(origin + text.box.topLeft() * pixelsPerMm, text.box.size() * pixelsPerMm);
+    const double before = metrics.horizontalAdvance(text.text.left(start));
+    const double width = metrics.horizontalAdvance(text.text.mid(start, length));
+    double left = box.left();
+    if (text.alignment & Qt::AlignRight) left = box.right() - metrics.horizontalAdvance(text.text);
+    else if (text.alignment & Qt::AlignHCenter) left = box.center().x() - metrics.horizontalAdvance(text.text) / 2;
+    return QRectF(left + before, box.top(), width, metrics.height());
 }
 
 }  // namespace korva::reporting

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/reporting/Device.h"
+#include "platform/reporting/TextFinder.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -28,6 +29,8 @@ public:
     void abortJob(const Report& report, const std::shared_ptr<const PageList>& partial) override;
 
     int pageCount() const { return pages_ ? int(pages_->size()) : 0; }
+    // The pages shown: those of the last print run on the screen.
+    const std::shared_ptr<const PageList>& pages() const { return pages_; }
     // The page shown, 1-based; 0 while there are no pages.
     int absolutePageNo() const { return pageCount() ? page_ + 1 : 0; }
     // Shows that page; a number outside the pages shows the nearest one.
@@ -46,6 +49,16 @@ public:
     double scale() const;
     int deadSpace() const { return 30; }
 
+    // Text found on the pages: every hit on the page shown is highlighted, hit
+    // `current` more strongly, and that one's page is shown with the hit in view.
+    // Empty: no marks. New pages drop the marks.
+    using Marks = std::shared_ptr<const std::vector<TextFinder::Hit>>;
+    void setMarks(Marks hits, int current = -1);
+    const Marks& marks() const { return marks_; }
+    int currentMark() const { return currentMark_; }
+    // Where hit `index` of the marks lies on the screen now, in viewport pixels.
+    QRectF markRect(int index) const;
+
     // A new print run of the report on the printer.
     void print();
     QString statusText() const { return status_; }
@@ -53,6 +66,8 @@ public:
 signals:
     void pageChanged();
     void statusChanged();
+    // Other pages are shown: a new print run, or another report.
+    void pagesChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,6 +80,9 @@ private:
     void updateScrollBars();
     void setStatus(const QString& text);
     void pageStatus();
+    QPointF pageOrigin() const;
+    QRectF markRect(const TextFinder::Hit& hit, QPointF origin) const;
+    void scrollIntoView(const QRectF& rect);
 
     QPointer<Report> report_;
     std::shared_ptr<const PageList> pages_;
@@ -72,6 +90,8 @@ private:
     ZoomSetting zoomSetting_ = PageWidth;
     int zoomPercentage_ = 100;
     QString status_;
+    Marks marks_;
+    int currentMark_ = -1;
 };
 
 }  // namespace korva::reporting

@@ -1,6 +1,7 @@
 #include "platform/reporting/PrinterDevice.h"
 
 #include "platform/app/Exception.h"
+#include "platform/app/OutputFile.h"
 #include "platform/reporting/PagePainter.h"
 #include "platform/reporting/Report.h"
 
@@ -36,6 +37,7 @@ PrinterDevice::PrinterDevice(bool showPrintDialog) : showPrintDialog_(showPrintD
 
 PrinterDevice::~PrinterDevice() {
     if (painter_ && painter_->isActive()) painter_->end();
+    // A file not committed is dropped by its OutputFile.
 }
 
 void PrinterDevice::setSetup(Setup setup) { setupHook() = std::move(setup); }
@@ -56,6 +58,12 @@ bool PrinterDevice::startJob(const Report& report) {
     outputFile_ = printer_->outputFileName();
     printer_->setDocName(outputFile_.isEmpty() ? report.documentName() : report.fileTitle());
     written_ = false;
+    file_.reset();
+    if (!outputFile_.isEmpty()) {
+        // The printer writes under a name of its own; the file takes the chosen name once complete.
+        file_ = std::make_unique<app::OutputFile>(outputFile_);
+        printer_->setOutputFileName(file_->openStaging());
+    }
     from_ = 1;
     to_ = 0;
     if (printer_->printRange() == QPrinter::PageRange && printer_->fromPage() > 0) {
@@ -81,8 +89,14 @@ void PrinterDevice::addPage(const Page& page) {
 }
 
 void PrinterDevice::endJob(const Report&, const std::shared_ptr<const PageList>&) {
+    const bool begun = painter_ != nullptr;
     if (painter_) written_ = painter_->end();
     painter_.reset();
+    if (!file_) return;
+    std::unique_ptr<app::OutputFile> file = std::move(file_);
+    if (!begun) return;  // no page in the range: no file, as the printer prints nothing
+    if (!written_) throw app::Exception(QStringLiteral("Cannot write the file '%1'").arg(outputFile_));
+    file->commit();  // throws, naming the file and the reason
 }
 
 QString PrinterDevice::writtenFile() const { return written_ ? outputFile_ : QString(); }
@@ -93,6 +107,7 @@ void PrinterDevice::abortJob(const Report&, const std::shared_ptr<const PageList
         if (painter_->isActive()) painter_->end();
     }
     painter_.reset();
+    file_.reset();  // what was printed into the file so far goes
 }
 
 }  // namespace korva::reporting

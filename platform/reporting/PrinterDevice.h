@@ -9,11 +9,17 @@
 class QPainter;
 class QPrinter;
 
+namespace korva::app {
+class OutputFile;
+}
+
 namespace korva::reporting {
 
 // Prints the pages on a printer as they are laid out, after the print dialog
 // (printer choice and page range) when it is asked for; cancelling the dialog ends
-// the run before anything is laid out. A run that fails midway aborts the print job.
+// the run before anything is laid out. A run that fails midway (or is cancelled)
+// aborts the print job; printed to a file, the file appears only when the run is
+// complete (app::OutputFile), so an aborted run leaves none.
 class PrinterDevice : public Device {
 public:
     explicit PrinterDevice(bool showPrintDialog = true);
@@ -43,6 +49,7 @@ private:
     bool showPrintDialog_;
     int from_ = 1, to_ = 0;  // page range; to_ 0: to the end
     QString outputFile_;
+    std::unique_ptr<app::OutputFile> file_;
     bool written_ = false;
 };
 

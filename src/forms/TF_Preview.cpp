@@ -3,10 +3,13 @@
 #include "platform/app/Application.h"
 #include "platform/app/Exception.h"
 #include "platform/app/FormatSettings.h"
+#include "platform/app/SilentAbort.h"
 #include "platform/app/WaitCursor.h"
 #include "platform/reporting/PageViewer.h"
 #include "platform/reporting/Report.h"
 #include "src/forms/NumEdit.h"
+#include "src/forms/PreviewFindBar.h"
+#include "src/forms/ReportProgress.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
@@ -98,6 +102,8 @@ TF_Preview::TF_Preview(QWidget* parent) : Form(parent) {
     viewerColours.setColor(QPalette::Base, palette().color(QPalette::Base));  // the page: window colour
     ppViewer1->setPalette(viewerColours);
     ppViewer1->setZoomSetting(PageViewer::PageWidth);
+    Panel_Localizar = new PreviewFindBar(ppViewer1, this);
+    layout->addWidget(Panel_Localizar);
     layout->addWidget(ppViewer1, 1);
 
     Panel1 = panel(this);
@@ -123,10 +129,16 @@ TF_Preview::TF_Preview(QWidget* parent) : Form(parent) {
     Irparapgina1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     Zoom1 = PopupMenu1->addAction(QStringLiteral("Zoom"));
     Zoom1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Localizar1 = PopupMenu1->addAction(QStringLiteral("Localizar ..."));
+    Localizar1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     PopupMenu1->addSeparator();
     Sair1 = PopupMenu1->addAction(QStringLiteral("Sair"));
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* action : {Imprime1, Irparapgina1, Zoom1, Sair1}) {
+    LocalizarProxima1 = new QAction(QStringLiteral("Localizar próxima"), this);
+    LocalizarProxima1->setShortcut(QKeySequence(Qt::Key_F3));
+    LocalizarAnterior1 = new QAction(QStringLiteral("Localizar anterior"), this);
+    LocalizarAnterior1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    for (QAction* action : {Imprime1, Irparapgina1, Zoom1, Localizar1, Sair1, LocalizarProxima1, LocalizarAnterior1}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);  // the shortcuts work anywhere in the window
     }
@@ -140,6 +152,9 @@ TF_Preview::TF_Preview(QWidget* parent) : Form(parent) {
     bind(Imprime1, &QAction::triggered, &TF_Preview::Imprime1Click);
     bind(Irparapgina1, &QAction::triggered, &TF_Preview::Irparapgina1Click);
     bind(Zoom1, &QAction::triggered, &TF_Preview::Zoom1Click);
+    bind(Localizar1, &QAction::triggered, &TF_Preview::Localizar1Click);
+    bind(LocalizarProxima1, &QAction::triggered, &TF_Preview::LocalizarProxima1Click);
+    bind(LocalizarAnterior1, &QAction::triggered, &TF_Preview::LocalizarAnterior1Click);
     bind(Sair1, &QAction::triggered, &TF_Preview::Sair1Click);
     bind(B_Sair, &QToolButton::clicked, &TF_Preview::B_SairClick);
     bind(B_Imprime, &QToolButton::clicked, &TF_Preview::B_ImprimeClick);
@@ -157,6 +172,9 @@ TF_Preview::TF_Preview(QWidget* parent) : Form(parent) {
             [this] { Application::guard(ppViewer1, [this] { ppViewer1PageChange(ppViewer1); }); });
     connect(ppViewer1, &PageViewer::statusChanged, this,
             [this] { Application::guard(ppViewer1, [this] { ppViewer1StatusChange(ppViewer1); }); });
+
+    // The find bar gone, the reader is back at the page field.
+    connect(Panel_Localizar, &PreviewFindBar::dismissed, this, [this] { NumEdit1->setFocus(Qt::OtherFocusReason); });
 
     setTabOrder(NumEdit1, AdrockComboBox1);
 }
@@ -264,8 +282,12 @@ void TF_Preview::formShow() {
 }
 
 bool TF_Preview::previewKeyPress(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && Panel_Localizar->isVisible()) {
+        Panel_Localizar->dismiss();
+        return true;
+    }
     const QKeySequence pressed(event->keyCombination());
-    for (QAction* action : {Imprime1, Irparapgina1, Zoom1, Sair1}) {
+    for (QAction* action : {Imprime1, Irparapgina1, Zoom1, Localizar1, Sair1, LocalizarProxima1, LocalizarAnterior1}) {
         if (action->shortcut() == pressed) {
             action->trigger();
             return true;
@@ -276,11 +298,32 @@ bool TF_Preview::previewKeyPress(QKeyEvent* event) {
 
 void TF_Preview::contextMenuEvent(QContextMenuEvent* event) { PopupMenu1->popup(event->globalPos()); }
 
+bool TF_Preview::escClosesFindBar(QObject* watched, QEvent* event) const {
+    if (event->type() != QEvent::ShortcutOverride || !Panel_Localizar->isVisible()) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget && widget->window() == this;
+}
+
+bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
+    // While the find bar shows, Esc is not the window's "Sair": the key goes on to
+    // the key preview, which closes the bar.
+    if (escClosesFindBar(watched, event)) {
+        event->accept();
+        return true;
+    }
+    return Form::eventFilter(watched, event);
+}
+
 void TF_Preview::B_SairClick(QObject*) { close(); }
 
-void TF_Preview::B_ImprimeClick(QObject*) { ppViewer1->print(); }
+void TF_Preview::B_ImprimeClick(QObject*) {
+    if (!ppViewer1->report()) return;
+    ReportProgress progress(*ppViewer1->report(), this);
+    ppViewer1->print();
+}
 
-void TF_Preview::SpeedButton1Click(QObject*) { ppViewer1->print(); }
+void TF_Preview::SpeedButton1Click(QObject* sender) { B_ImprimeClick(sender); }
 
 void TF_Preview::SpeedButton2Click(QObject*) { close(); }
 
@@ -293,9 +336,23 @@ void TF_Preview::SpeedButton5Click(QObject*) { ppViewer1->nextPage(); }
 void TF_Preview::SpeedButton6Click(QObject*) { ppViewer1->lastPage(); }
 
 void TF_Preview::NumEdit1Enter(QObject*) {
-    if (Executed || !ppViewer1->report()) return;
+    // The progress of a long run lets the window's events through: the focus coming
+    // back to the field meanwhile starts nothing more.
+    if (Executed || Generating || !ppViewer1->report()) return;
+    const QScopedValueRollback<bool> generating(Generating, true);
     korva::app::WaitCursor wait;
-    ppViewer1->report()->printToDevices();
+    ReportProgress progress(*ppViewer1->report(), this);
+    try {
+        ppViewer1->report()->printToDevices();
+    } catch (const korva::app::SilentAbort&) {
+        if (progress.cancelled()) {
+            // Cancelled while the pages were made: there is no report to show, and
+            // nothing more to make in this showing.
+            Executed = true;
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        }
+        throw;
+    }
     Executed = true;
 }
 
@@ -392,6 +449,12 @@ void TF_Preview::Imprime1Click(QObject*) { B_Imprime->click(); }
 void TF_Preview::Irparapgina1Click(QObject*) { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
 
 void TF_Preview::Zoom1Click(QObject*) { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
+
+void TF_Preview::Localizar1Click(QObject*) { Panel_Localizar->open(); }
+
+void TF_Preview::LocalizarProxima1Click(QObject*) { Panel_Localizar->findNext(); }
+
+void TF_Preview::LocalizarAnterior1Click(QObject*) { Panel_Localizar->findPrevious(); }
 
 void TF_Preview::Sair1Click(QObject*) { B_Sair->click(); }
 

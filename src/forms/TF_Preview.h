@@ -16,6 +16,7 @@ class Report;
 
 namespace fin080 {
 
+class PreviewFindBar;
 class TNumEdit;
 
 // The full-screen window in which a report is shown before printing: the page
@@ -49,11 +50,17 @@ public:
     QFrame* Panel3;
     QLabel* Label3;
     QComboBox* AdrockComboBox1;
+    // Under the toolbar while the user looks for a text in the report.
+    PreviewFindBar* Panel_Localizar;
     QMenu* PopupMenu1;
     QAction* Imprime1;
     QAction* Irparapgina1;
     QAction* Zoom1;
+    QAction* Localizar1;
     QAction* Sair1;
+    // F3 and Shift+F3: the next and the previous hit of the text looked for.
+    QAction* LocalizarProxima1;
+    QAction* LocalizarAnterior1;
 
     void B_SairClick(QObject* sender);
     void B_ImprimeClick(QObject* sender);
@@ -72,20 +79,27 @@ public:
     void Imprime1Click(QObject* sender);
     void Irparapgina1Click(QObject* sender);
     void Zoom1Click(QObject* sender);
+    void Localizar1Click(QObject* sender);
+    void LocalizarProxima1Click(QObject* sender);
+    void LocalizarAnterior1Click(QObject* sender);
     void Sair1Click(QObject* sender);
 
 protected:
     void formShow() override;
     bool previewKeyPress(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolBar(QWidget* bar);
     void gotoTypedPage();
     // The page field takes as many digits as the report has pages.
     void fitPageField();
+    // Esc takes the find bar away before it closes the window.
+    bool escClosesFindBar(QObject* watched, QEvent* event) const;
 
     bool Executed = false;
+    bool Generating = false;  // the pages are being made
 };
 
 }  // namespace fin080

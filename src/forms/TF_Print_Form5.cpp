@@ -16,6 +16,7 @@
 #include "platform/spreadsheet/Workbook.h"
 #include "src/forms/EnterKey.h"
 #include "src/forms/QuerySheetWriter.h"
+#include "src/forms/ReportProgress.h"
 #include "src/forms/TF_Preview.h"
 #include "src/forms/TF_RelatorioExportar.h"
 #include "src/forms/ToolbarStrip.h"
@@ -142,6 +143,11 @@ void TF_Print_Form5::Preview(QObject*, korva::reporting::Report& Report) {
         throw;
     }
     preview->release();
+}
+
+void TF_Print_Form5::Print(QObject*, korva::reporting::Report& Report) {
+    ReportProgress progress(Report, this);
+    Report.print();
 }
 
 // The printer chosen here prints every later report, as the system's printer set-up does.

@@ -68,6 +68,9 @@ public:
     virtual void B_ImprimeClick(QObject* Sender) {}
     // Shows the report in a preview window of its own, released afterwards.
     void Preview(QObject* Sender, korva::reporting::Report& Report);
+    // Prints the report on the device its type selects (printer, file), showing the
+    // pages done of a long run with "Cancelar"; a cancel ends the click silently.
+    void Print(QObject* Sender, korva::reporting::Report& Report);
     void B_ConfiguraClick(QObject* Sender);
     void B_SairClick(QObject* Sender);
     void ToolButton6Click(QObject* Sender);

@@ -504,7 +504,7 @@ void TF_RResultadoFinanceiro::B_VisualizaClick(QObject* Sender) {
             Preview(Sender, *ppRelatorio);
         } else {
             ppRelatorio->setDeviceType(korva::reporting::DeviceType::Printer);
-            ppRelatorio->print();
+            Print(Sender, *ppRelatorio);
         }
         break;
     case Saida::Pdf:

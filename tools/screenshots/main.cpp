@@ -1,6 +1,6 @@
 // Takes the pictures of the library's windows shown in docs/: the report window
-// (synthetic and analytic), a preview page, the lookup dialog and the error
-// dialog, over the demo database. Run it under Xvfb (scripts/screenshots.sh).
+// (synthetic and analytic), a preview page and its find bar, the lookup dialog
+// and the error dialog, over the demo database. Run it under Xvfb (scripts/screenshots.sh).
 //
 // It plays the host: its own session on the database, the library loaded with
 // dlopen, DBSync and the report export. The windows the export opens are then
@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -59,6 +60,16 @@ QAbstractButton* button(QWidget& window, const QString& text) {
     for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
         if (b->text() == text) return b;
     throw korva::app::Exception(QStringLiteral("%1 has no button %2").arg(window.objectName(), text));
+}
+
+// A key pressed in the window, where its focus is.
+void key(QWidget& window, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+    QKeyEvent press(QEvent::KeyPress, k, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, k, modifiers);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
 }
 
 // Runs `step` on the window once it is up, inside whatever (modal) loop shows it.
@@ -113,6 +124,13 @@ void takePictures(QWidget& form, sqlite3* host) {
         auto* status = control<QLabel>(preview, "L_Status");
         waitFor([status] { return status->text().startsWith(QStringLiteral("Página")); });
         save(preview, "visualizacao.png");
+        // Ctrl+F, a word typed into the find bar: its hits marked on the page, the first one current.
+        QApplication::setActiveWindow(&preview);
+        key(preview, Qt::Key_F, Qt::ControlModifier);
+        auto* find = control<QLineEdit>(preview, "Edit_Localizar");
+        if (!find->isVisible()) throw korva::app::Exception(QStringLiteral("Ctrl+F opened no find bar"));
+        find->setText(QStringLiteral("receber"));
+        save(preview, "visualizacao-localizar.png");
         preview.close();
     });
     control<QAbstractButton>(form, "B_Visualiza")->click();

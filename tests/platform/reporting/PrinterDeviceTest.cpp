@@ -3,6 +3,7 @@
 #include "platform/reporting/PrinterDevice.h"
 #include "platform/reporting/Report.h"
 
+#include <QDir>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -105,6 +106,35 @@ TEST_F(PrinterDeviceTest, CancellingTheDialogPrintsNothingAndRunsNothing) {
     PrinterDevice printer;
     report_.printTo(printer);
     EXPECT_EQ(printer.writtenFile(), QString()) << "nothing written, nothing to tell";
+}
+
+// A run that stops midway (a failure, or the user's cancel from the progress)
+// leaves no part of a file behind, and an earlier file of that name as it was.
+TEST_F(PrinterDeviceTest, ARunStoppedMidwayLeavesNoFile) {
+    answerDialog(true);
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier file" : "a new file");
+        QFile::remove(output());
+        if (earlier) {
+            QFile old(output());
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("earlier");
+        }
+        const auto stop = QObject::connect(&report_, &Report::progress, [](qint64, int pages) {
+            if (pages == 3) throw std::runtime_error("stopped");
+        });
+        EXPECT_THROW(report_.print(), std::runtime_error);
+        QObject::disconnect(stop);
+        QFile file(output());
+        EXPECT_EQ(file.exists(), earlier);
+        if (earlier) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "earlier");
+        }
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), earlier ? 1 : 0) << "nothing else left";
+    }
+    report_.print();
+    EXPECT_EQ(printedPages(), 4) << "the next run writes the file";
 }
 
 }  // namespace

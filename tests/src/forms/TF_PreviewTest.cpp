@@ -289,7 +289,7 @@ TEST_F(TF_PreviewTest, MenuShortcutsMoveTheFocusFromAnywhere) {
         EXPECT_TRUE(p.AdrockComboBox1->hasFocus());
         key(Qt::Key_G, Qt::ControlModifier);
         EXPECT_TRUE(p.NumEdit1->hasFocus());
-        EXPECT_EQ(p.PopupMenu1->actions().size(), 6);
+        EXPECT_EQ(p.PopupMenu1->actions().size(), 7);
     });
 }
 

@@ -4,12 +4,20 @@
 #include "platform/app/DatabaseError.h"
 #include "platform/app/Exception.h"
 #include "platform/i18n/LanguageDispatcher.h"
+#include "platform/reporting/DBText.h"
 #include "platform/reporting/Label.h"
+#include "platform/reporting/PrinterDevice.h"
 #include "platform/reporting/Report.h"
 #include "src/forms/TF_Preview.h"
+#include "src/forms/ReportProgress.h"
+#include "src/forms/SlowRows.h"
 #include "src/forms/TF_Print_Form5.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -153,6 +161,50 @@ TEST_F(PrintFormTest, PreviewShowsTheReportAndReleasesTheWindow) {
     ASSERT_FALSE(shown.isNull());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(shown.isNull()) << "no preview window outlives its preview";
+}
+
+// A long print cancelled from its progress dialog: no file, no message, and the
+// buttons work again; a fast one shows no dialog at all.
+TEST_F(PrintFormTest, ACancelledPrintLeavesNoFileNoMessageAndTheFormUsable) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("relatorio.pdf"));
+    korva::reporting::PrinterDevice::setSetup([&](QPrinter& printer, bool) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    });
+    int dialogs = 0;
+    ReportProgress::setShownHook([&](QDialog& dialog) {
+        ++dialogs;
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("B_Cancelar")), Qt::LeftButton);
+    });
+    fin080::test::SlowRows rows({{"N", korva::reporting::FieldType::Integer}});
+    for (int i = 1; i <= 60; ++i) rows.addRow({i});
+    rows.delayMs = 20;
+    form->report.setPipeline(&rows);
+    form->report.detail().setHeight(250);  // a row a page
+    form->report.detail().add<korva::reporting::DBText>("n", "N", korva::reporting::Place::at(0, 0));
+    form->during = [this] {
+        form->report.setDeviceType(korva::reporting::DeviceType::Printer);
+        form->Print(form, form->report);
+    };
+
+    QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_FALSE(form->botaoClicado());
+    EXPECT_TRUE(form->isVisible());
+
+    EXPECT_LT(rows.read, 60);
+    rows.delayMs = 0;
+    QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(dialogs, 1) << "a fast report shows no dialog";
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(form->senders.size(), 2u);
+    ReportProgress::setShownHook({});
+    korva::reporting::PrinterDevice::setSetup({});
 }
 
 }  // namespace
