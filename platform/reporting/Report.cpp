@@ -9,6 +9,7 @@
 #include "platform/reporting/SubReport.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace korva::reporting {
 namespace {
@@ -114,7 +115,8 @@ void Report::printTo(Device& device) {
     const double printed = printDateTime_ ? *printDateTime_ : app::Clock::now();
     PageList kept;
     qint64 records = 0;
-    PageGenerator* running = nullptr;
+    // Held outside the try: a failing run hands over what its generator laid out.
+    std::unique_ptr<PageGenerator> running;
     auto started = [this, &records, &running](int page) {
         setStatus(QStringLiteral("Gerando página %1...").arg(page));
         emit progress(records + (running ? running->records() : 0), page);
@@ -127,13 +129,12 @@ void Report::printTo(Device& device) {
         // This report, then its appendices, one after the other in the same job.
         for (const Report* part = this; part; part = part->appendix_) {
             if (part != this && part->beforePrint_) part->beforePrint_();
-            PageGenerator generator(*part, keep, started, finished, lastPage + 1, printed);
-            running = &generator;
-            generator.run();
-            running = nullptr;
-            lastPage = generator.lastPage();
-            records += generator.records();
-            for (Page& page : generator.takePages()) kept.push_back(std::move(page));
+            running = std::make_unique<PageGenerator>(*part, keep, started, finished, lastPage + 1, printed);
+            running->run();
+            lastPage = running->lastPage();
+            records += running->records();
+            for (Page& page : running->takePages()) kept.push_back(std::move(page));
+            running.reset();
         }
     } catch (...) {
         if (running)
