@@ -321,16 +321,9 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
         // What the run adds around the report: they run once the print-time step has
         // opened the queries, at the start of the print run.
         std::optional<ResultadoFinanceiroComparativo> comparativo;
-        std::unique_ptr<ResultadoFinanceiroComparativoLayout> apendice;
-        if (!opcoes.comparar.empty() && pdf) {
-            form->ppRelatorio->setPrintStep(QStringLiteral("comparativo"), [&] {
-                comparativo = ResultadoFinanceiroComparativo::calcula(*form->qryRelatorio, opcoes.comparar);
-                const Descricao d = descricao(*form);
-                apendice = std::make_unique<ResultadoFinanceiroComparativoLayout>(*comparativo, d.opcoes.value("empresa").toString(),
-                                                                                  d.usuario);
-                form->ppRelatorio->setAppendix(&apendice->relatorio());
-            });
-        }
+        if (!opcoes.comparar.empty() && pdf)
+            ResultadoFinanceiroComparativoLayout::anexa(*form, opcoes.comparar,
+                                                        [&comparativo](const ResultadoFinanceiroComparativo& c) { comparativo = c; });
         if (opcoes.conciliar && pdf)
             form->ppRelatorio->setPrintStep(QStringLiteral("conciliacao"), [&] { ResultadoFinanceiroConciliacao::imprime(*form); });
         std::unique_ptr<ResultadoFinanceiroInstantaneo> instantaneo;
@@ -348,7 +341,7 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
                           .toJson(QJsonDocument::Compact));
             out.commit();
         }
-        form->ppRelatorio->setAppendix(nullptr);
+        ResultadoFinanceiroComparativoLayout::anexa(*form, {});
         if (formato == QLatin1String("xlsx")) {
             form->ppRelatorioBeforePrint();
             ResultadoFinanceiroPlanilha::escreve(*form, arquivo);

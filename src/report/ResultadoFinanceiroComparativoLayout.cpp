@@ -8,7 +8,9 @@
 #include "platform/reporting/Line.h"
 #include "platform/reporting/SubReport.h"
 #include "platform/reporting/SystemVariable.h"
+#include "platform/data/Query.h"
 #include "src/report/ResultadoFinanceiroComparativo.h"
+#include "src/report/TF_RResultadoFinanceiro.h"
 
 namespace fin080 {
 namespace {
@@ -157,5 +159,27 @@ ResultadoFinanceiroComparativoLayout::ResultadoFinanceiroComparativoLayout(const
 }
 
 ResultadoFinanceiroComparativoLayout::~ResultadoFinanceiroComparativoLayout() = default;
+
+void ResultadoFinanceiroComparativoLayout::anexa(TF_RResultadoFinanceiro& form, std::vector<double> datas, Calculado calculado) {
+    Report& report = *form.ppRelatorio;
+    report.setAppendix(nullptr);
+    if (datas.empty()) {
+        report.setPrintStep(QStringLiteral("comparativo"), {});
+        return;
+    }
+    // The step owns the pages it appends: they live as long as it is set.
+    auto anexo = std::make_shared<std::unique_ptr<ResultadoFinanceiroComparativoLayout>>();
+    report.setPrintStep(QStringLiteral("comparativo"), [&form, datas = std::move(datas), calculado = std::move(calculado), anexo] {
+        Report& r = *form.ppRelatorio;
+        r.setAppendix(nullptr);
+        const auto dados = ResultadoFinanceiroComparativo::calcula(*form.qryRelatorio, datas);
+        form.qryRelatorio->first();
+        const QString usuario = form.qryRelatorio->fieldByName(QStringLiteral("P_USUARIO")).asString();
+        *anexo = std::make_unique<ResultadoFinanceiroComparativoLayout>(dados, r.element<Label>(QStringLiteral("ppEmpresa")).caption(),
+                                                                        usuario);
+        r.setAppendix(&(*anexo)->relatorio());
+        if (calculado) calculado(dados);
+    });
+}
 
 }  // namespace fin080

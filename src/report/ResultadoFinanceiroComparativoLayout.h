@@ -3,11 +3,14 @@
 #include "platform/reporting/MemoryPipeline.h"
 #include "platform/reporting/Report.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace fin080 {
 
 class ResultadoFinanceiroComparativo;
+class TF_RResultadoFinanceiro;
 
 // The pages "Comparativo" printed after the financial result report: a chart of
 // the assets and liabilities (bars) and the available balance (a line) over the
@@ -20,6 +23,13 @@ public:
     ~ResultadoFinanceiroComparativoLayout();
 
     korva::reporting::Report& relatorio() { return *report_; }
+
+    // From now on every print run of the form's report ends in these pages for the
+    // earlier dates `datas`, computed once the print-time step has opened the position
+    // statement; `calculado` hears each run's comparison. No dates: the report prints
+    // without them again.
+    using Calculado = std::function<void(const ResultadoFinanceiroComparativo&)>;
+    static void anexa(TF_RResultadoFinanceiro& form, std::vector<double> datas, Calculado calculado = {});
 
 private:
     korva::reporting::MemoryPipeline valores_;
