@@ -74,8 +74,9 @@ QString png(const QImage& image) {
     return QString::fromLatin1(bytes.toBase64());
 }
 
-[[noreturn]] void invalido(const QString& porque) {
-    throw korva::app::Exception(QStringLiteral("Não é um instantâneo do Resultado Financeiro: %1.").arg(porque));
+[[noreturn]] void invalido(const QString& porque, const QString& arquivo = {}) {
+    if (arquivo.isEmpty()) throw korva::app::Exception(QStringLiteral("Não é um instantâneo do Resultado Financeiro: %1.").arg(porque));
+    throw korva::app::Exception(QStringLiteral("%1 não é um instantâneo do Resultado Financeiro: %2.").arg(arquivo, porque));
 }
 
 }  // namespace
@@ -137,14 +138,16 @@ QJsonObject ResultadoFinanceiroInstantaneo::le(const QString& arquivo) {
         throw korva::app::Exception(QStringLiteral("Não foi possível ler o instantâneo %1: %2").arg(arquivo, f.errorString()));
     QJsonParseError erro{};
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &erro);
-    if (!doc.isObject()) invalido(QStringLiteral("%1 não é um objeto JSON (%2)").arg(arquivo, erro.errorString()));
+    if (!doc.isObject()) invalido(erro.error == QJsonParseError::NoError ? QStringLiteral("não é um objeto JSON")
+                                                      : QStringLiteral("não é um objeto JSON (%1)").arg(erro.errorString()),
+                 arquivo);
     const QJsonObject o = doc.object();
-    if (o.value(QLatin1String("format")).toString() != kFormato) invalido(QStringLiteral("%1 não diz \"format\": \"%2\"").arg(arquivo, kFormato));
+    if (o.value(QLatin1String("format")).toString() != kFormato) invalido(QStringLiteral("não diz \"format\": \"%1\"").arg(kFormato), arquivo);
     if (o.value(QLatin1String("version")).toInt() != kVersao)
-        invalido(QStringLiteral("a versão %1 não é a que esta biblioteca lê (%2)").arg(o.value(QLatin1String("version")).toInt()).arg(kVersao));
-    if (!o.value(QLatin1String("printed")).isDouble()) invalido(QStringLiteral("falta a hora da impressão"));
-    if (!o.value(QLatin1String("elements")).isArray()) invalido(QStringLiteral("faltam os elementos"));
-    if (!o.value(QLatin1String("pipelines")).toObject().contains(kRelatorio)) invalido(QStringLiteral("faltam os registros do relatório"));
+        invalido(QStringLiteral("a versão %1 não é a que esta biblioteca lê (%2)").arg(o.value(QLatin1String("version")).toInt()).arg(kVersao), arquivo);
+    if (!o.value(QLatin1String("printed")).isDouble()) invalido(QStringLiteral("falta a hora da impressão"), arquivo);
+    if (!o.value(QLatin1String("elements")).isArray()) invalido(QStringLiteral("faltam os elementos"), arquivo);
+    if (!o.value(QLatin1String("pipelines")).toObject().contains(kRelatorio)) invalido(QStringLiteral("faltam os registros do relatório"), arquivo);
     return o;
 }
 
@@ -211,9 +214,14 @@ void ResultadoFinanceiroInstantaneo::reimprime(const QJsonObject& s, Device& dev
     std::unique_ptr<ResultadoFinanceiroComparativoLayout> apendice;
     if (s.value(QLatin1String("comparison")).isObject()) {
         const auto dados = ResultadoFinanceiroComparativo::deJson(s.value(QLatin1String("comparison")).toObject());
-        apendice = std::make_unique<ResultadoFinanceiroComparativoLayout>(
-            dados, run.value(QLatin1String("options")).toObject().value(QLatin1String("empresa")).toString(),
-            run.value(QLatin1String("user")).toString());
+        // Headed as the run headed it: the company line it printed, the user of its records.
+        QString usuario;
+        if (Pipeline* p = pipeline("ppRelatorio")) {
+            p->first();
+            if (!p->eof()) usuario = p->value(QStringLiteral("P_USUARIO")).toString();
+        }
+        apendice = std::make_unique<ResultadoFinanceiroComparativoLayout>(dados, report.element<Label>(QStringLiteral("ppEmpresa")).caption(),
+                                                                          usuario);
         auto& notaApendice = apendice->relatorio().element<Label>(QStringLiteral("ppLblReimpressaoComparativo"));
         notaApendice.setCaption(nota.caption());
         notaApendice.setVisible(true);
