@@ -275,6 +275,99 @@ TEST_F(ReportCommandTest, RefusalsExitWithTwoAndTheFormsMessage) {
     EXPECT_TRUE(run(KORVA_HOST_PROGRAM, {"report", "--help"}).out.contains(QStringLiteral("Exit status: 0 written; 1 failed")));
 }
 
+TEST_F(ReportCommandTest, ComparisonDatesAreTakenInOrderOrRefused) {
+    const QJsonObject data = json({"--compare-date", "2024-05-31,2024-04-30"});
+    QStringList dates;
+    for (const QJsonValue& d : data["comparison"]["dates"].toArray()) dates << d.toString();
+    EXPECT_EQ(dates, QStringList({"2024-04-30", "2024-05-31", "2024-06-28"}));
+    EXPECT_TRUE(json()["comparison"].isNull()) << "none unless asked for";
+    const struct {
+        const char* dates;
+        const char* says;
+    } cases[] = {{"2024-02-30", "Data de comparação inválida: 2024-02-30"},
+                 {"2024-07-01", "não é anterior à data base"},
+                 {"2023-01-31,2023-02-28,2023-03-31,2023-04-30,2023-05-31,2023-06-30,2023-07-31,2023-08-31,2023-09-30,2023-10-31,"
+                  "2023-11-30,2023-12-31,2024-01-31",
+                  "Compare com até 12 datas anteriores."}};
+    for (const auto& c : cases) {
+        const QString out = dir_->filePath(QStringLiteral("refused.pdf"));
+        const Outcome r = report(out, {"--compare-date", c.dates});
+        EXPECT_EQ(r.status, 2) << c.dates;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}
+
+// A snapshot prints the run again without the database: the same pages, text for
+// text, with the note "Reimpressão" in the footers; what is not a snapshot is
+// refused and writes nothing.
+TEST_F(ReportCommandTest, ASnapshotReprintsTheRunWithoutTheDatabase) {
+    const QString original = dir_->filePath(QStringLiteral("original.pdf"));
+    const QString snapshot = dir_->filePath(QStringLiteral("original.json"));
+    const Outcome made = report(original, {"--analytic", "1", "--compare-date", "2024-05-31", "--reconcile", "--snapshot", snapshot});
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(snapshot));
+
+    QTemporaryDir elsewhere;  // no database anywhere near it
+    const QString copy = elsewhere.filePath(QStringLiteral("kept.json"));
+    ASSERT_TRUE(QFile::copy(snapshot, copy));
+    const QString again = elsewhere.filePath(QStringLiteral("again.pdf"));
+    const Outcome reprinted = run(KORVA_HOST_PROGRAM, {"report", "--from-snapshot", copy, "--out", again});
+    ASSERT_EQ(reprinted.status, 0) << reprinted.err.toStdString();
+    auto text = [](const QString& pdf) {
+        return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out.split(u'\n');
+    };
+    const QStringList before = text(original), after = text(again);
+    QStringList notes, rest;
+    for (const QString& line : after) (line.contains(QStringLiteral("Reimpressão: ")) ? notes : rest) << line;
+    EXPECT_FALSE(notes.isEmpty());
+    // The note shares its footer line with the emission time and page number.
+    for (QString& line : notes) line.remove(QRegularExpression(QStringLiteral("\\s*Reimpressão: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d")));
+    QStringList expected = before, got = rest + notes;
+    auto squeeze = [](QStringList l) {
+        for (QString& s : l) s = s.simplified();
+        l.removeAll(QString());
+        l.sort();
+        return l;
+    };
+    EXPECT_EQ(squeeze(got), squeeze(expected));
+    for (const char* kept : {"Comparativo", "Diferença:", "Conta Movimento"})
+        EXPECT_TRUE(after.join(u'\n').contains(QString::fromUtf8(kept))) << kept;
+
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* out;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"not JSON", "%PDF-1.4", "x.pdf", "não é um instantâneo"},
+        {"another JSON", R"({"position": {}})", "x.pdf", "não é um instantâneo"},
+        {"a snapshot to JSON", "", "x.json", "A reimpressão escreve um PDF"},
+    };
+    for (const Case& c : cases) {
+        const QString file = elsewhere.filePath(QStringLiteral("case.json"));
+        if (!c.content.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.content);
+        }
+        const QString out = elsewhere.filePath(QLatin1String(c.out));
+        const Outcome r = run(KORVA_HOST_PROGRAM, {"report", "--from-snapshot", c.content.isEmpty() ? copy : file, "--out", out});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << c.name << ": " << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out)) << c.name;
+    }
+    // A snapshot keeps a printed report, and only the reprint reads one.
+    const QString json = dir_->filePath(QStringLiteral("snap.json"));
+    const Outcome refused = report(dir_->filePath(QStringLiteral("report.json")), {"--snapshot", json});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_FALSE(QFileInfo::exists(json));
+    const Outcome mixed = run(KORVA_HOST_PROGRAM, {"report", db_, "--from-snapshot", copy, "--out", again});
+    EXPECT_EQ(mixed.status, 1) << "a usage error";
+    EXPECT_TRUE(mixed.err.contains(QStringLiteral("--from-snapshot takes no database"))) << mixed.err.toStdString();
+}
+
 TEST_F(ReportCommandTest, BadOptionsAndUnwritableOutputsFailCleanly) {
     const QString missingDir = dir_->filePath(QStringLiteral("nao-existe/resultado.pdf"));
     const Outcome unwritable = report(missingDir);
