@@ -31,6 +31,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
+#include "src/report/ResultadoFinanceiroComparativo.h"
 #include "src/report/ResultadoFinanceiroSql.h"
 
 #include <QCoreApplication>
@@ -211,8 +212,7 @@ struct Binding {
 };
 
 // qryRelatorio bound as the report form binds it (synthetic, product cost, materials X, Y, Z).
-Components libraryRun(const Binding& b) {
-    korva::data::Query q;
+void bind(korva::data::Query& q, const Binding& b) {
     q.setDatabaseName(QStringLiteral("Data_Base"));
     q.setSql(fin080::ResultadoFinanceiroSql::relatorio());
     q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(b.empresa);
@@ -221,6 +221,11 @@ Components libraryRun(const Binding& b) {
                              "CUSTO", "TABELA_PRECO_ESTOQUE"})
         q.paramByName(QLatin1String(name)).setAsFloat(0);
     q.paramByName(QStringLiteral("P_MATERIAIS")).setAsFloat(1);
+}
+
+Components libraryRun(const Binding& b) {
+    korva::data::Query q;
+    bind(q, b);
     q.open();
     Components c{};
     for (int i = 0; i < kComponents; ++i) c[size_t(i)] = q.fieldByName(QLatin1String(kComponentNames[i])).asFloat();
@@ -287,6 +292,7 @@ sqlite3* openPlain(const QString& path) {
 struct CompanyResult {
     double library = 0, plain = 0;
     Components libraryValues{}, plainValues{};
+    double comparison = 0;  // CPU seconds of the comparison over twelve earlier dates
 };
 
 struct ScaleResult {
@@ -295,7 +301,19 @@ struct ScaleResult {
     int pdfPages = 0;
     double megabytes = 0;
     std::map<double, CompanyResult> byCompany;
+    double pdfComparisonSeconds = -1;
 };
+
+// The twelve month-ends before the base date.
+std::vector<QDate> twelveMonthEnds() {
+    std::vector<QDate> dates;
+    QDate d = hostdb::DemoData::baseDate();
+    for (int i = 0; i < 12; ++i) {
+        d = d.addDays(-d.day());
+        dates.push_back(d);
+    }
+    return dates;
+}
 
 ScaleResult measureFile(const QString& path, int runs, bool plan) {
     ScaleResult r;
@@ -341,6 +359,13 @@ ScaleResult measureFile(const QString& path, int runs, bool plan) {
             const Binding b{empresa, dataBase};
             c.library = bestThreadCpuSeconds(runs, [&] { c.libraryValues = libraryRun(b); });
             c.plain = bestThreadCpuSeconds(runs, [&] { c.plainValues = plainRun(plainStmt, b); });
+            // The comparison page: the report's opened statement run again per earlier date.
+            korva::data::Query q;
+            bind(q, b);
+            q.open();
+            std::vector<double> dates;
+            for (const QDate& d : twelveMonthEnds()) dates.push_back(hostdb::dayCount(d));
+            c.comparison = bestThreadCpuSeconds(runs, [&] { fin080::ResultadoFinanceiroComparativo::calcula(q, dates); });
         }
     } catch (...) {
         sqlite3_finalize(plainStmt);
@@ -352,7 +377,7 @@ ScaleResult measureFile(const QString& path, int runs, bool plan) {
 }
 
 // One whole report as the host runs it, in a process of its own; wall seconds.
-void measurePdf(const QString& path, ScaleResult& r) {
+void measurePdf(const QString& path, ScaleResult& r, bool comparison = false) {
     const QString pdf = path + QStringLiteral(".pdf");
     QProcess host;
     host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -360,9 +385,14 @@ void measurePdf(const QString& path, ScaleResult& r) {
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     host.setProcessEnvironment(env);
     const auto t0 = std::chrono::steady_clock::now();
-    host.start(QStringLiteral(KORVA_HOST_PATH),
-               {QStringLiteral("report"), path, QStringLiteral("--out"), pdf, QStringLiteral("--date"),
-                hostdb::DemoData::baseDate().toString(Qt::ISODate)});
+    QStringList args{QStringLiteral("report"), path, QStringLiteral("--out"), pdf, QStringLiteral("--date"),
+                     hostdb::DemoData::baseDate().toString(Qt::ISODate)};
+    if (comparison) {
+        QStringList dates;
+        for (const QDate& d : twelveMonthEnds()) dates << d.toString(Qt::ISODate);
+        args << QStringLiteral("--compare-date") << dates.join(u',');
+    }
+    host.start(QStringLiteral(KORVA_HOST_PATH), args);
     const bool finished = host.waitForFinished(-1);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     QFile file(pdf);
@@ -372,6 +402,10 @@ void measurePdf(const QString& path, ScaleResult& r) {
     QFile::remove(pdf);
     if (!finished || host.exitStatus() != QProcess::NormalExit || host.exitCode() != 0 || !bytes.startsWith("%PDF"))
         throw std::runtime_error("korva-host report failed on " + path.toStdString());
+    if (comparison) {
+        r.pdfComparisonSeconds = seconds;
+        return;
+    }
     r.pdfSeconds = seconds;
     r.pdfPages = int(bytes.count("/Type /Page\n")) + int(bytes.count("/Type /Page\r"));
 }
@@ -402,6 +436,7 @@ ScaleResult measureScale(const QString& dir, int scale, int runs, bool plan, boo
     std::fflush(stdout);
     ScaleResult r = measureFile(path, runs, plan);
     measurePdf(path, r);
+    measurePdf(path, r, true);
     r.generateSeconds = generated;
     return r;
 }
@@ -427,6 +462,12 @@ void report(const QString& label, const ScaleResult& r) {
     if (r.pdfSeconds >= 0)
         std::printf("%-10s full headless PDF of the session company: %.2f s wall (%d pages)\n", label.toUtf8().constData(),
                     r.pdfSeconds, r.pdfPages);
+    for (const auto& [empresa, c] : r.byCompany)
+        std::printf("%-10s comparison over 12 earlier dates, company %.0f: %.3f s = %.2f position queries (target <= 12)\n",
+                    label.toUtf8().constData(), empresa, c.comparison, c.comparison / c.library);
+    if (r.pdfComparisonSeconds >= 0 && r.pdfSeconds >= 0)
+        std::printf("%-10s the same PDF with --compare-date (12 dates): %.2f s wall, +%.2f s\n", label.toUtf8().constData(),
+                    r.pdfComparisonSeconds, r.pdfComparisonSeconds - r.pdfSeconds);
 }
 
 }  // namespace
@@ -459,6 +500,7 @@ int main(int argc, char** argv) {
         if (!dbFile.isEmpty()) {
             ScaleResult r = measureFile(dbFile, runs, plan);
             measurePdf(dbFile, r);
+            measurePdf(dbFile, r, true);
             std::printf("%-10s %8s %8s %12s %12s %9s\n", "data", "MB", "company", "library s", "plain s", "ratio");
             report(QFileInfo(dbFile).fileName(), r);
             return 0;
