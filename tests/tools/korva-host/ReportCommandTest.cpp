@@ -563,11 +563,13 @@ TEST_F(ReportCommandTest, AnInterruptedRunLeavesNothingBehind) {
                 ::kill(pid_t(p.processId()), signal);
                 ASSERT_TRUE(p.waitForFinished(60000));
                 const QStringList left = QDir(outDir).entryList(QDir::Files | QDir::Hidden | QDir::System);
-                if (p.exitStatus() == QProcess::CrashExit) {
+                const bool stopped = p.exitStatus() == QProcess::CrashExit;
+                if (!stopped) EXPECT_EQ(p.exitCode(), 0) << name;
+                // A signal can also come after the file is in place and before the
+                // process ends: the report is then whole.
+                if (stopped && left.isEmpty()) {
                     ++interrupted;
-                    EXPECT_EQ(left, QStringList()) << name;
                 } else {
-                    EXPECT_EQ(p.exitCode(), 0) << name;
                     EXPECT_EQ(left, QStringList{QLatin1String(name)});
                     QFile done(out);
                     ASSERT_TRUE(done.open(QIODevice::ReadOnly));
