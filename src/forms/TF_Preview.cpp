@@ -131,7 +131,7 @@ TF_Preview::TF_Preview(QWidget* parent) : Form(parent) {
     Zoom1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     Localizar1 = PopupMenu1->addAction(QStringLiteral("Localizar ..."));
     Localizar1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    PopupMenu1->addSeparator();
+    SeparadorSair = PopupMenu1->addSeparator();
     Sair1 = PopupMenu1->addAction(QStringLiteral("Sair"));
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
     LocalizarProxima1 = new QAction(QStringLiteral("Localizar próxima"), this);
@@ -335,7 +335,26 @@ void TF_Preview::SpeedButton5Click(QObject*) { ppViewer1->nextPage(); }
 
 void TF_Preview::SpeedButton6Click(QObject*) { ppViewer1->lastPage(); }
 
-void TF_Preview::NumEdit1Enter(QObject*) {
+QAction* TF_Preview::addReportAction(const QString& caption, std::function<void()> handler) {
+    // The report's own group, between the window's actions and "Sair".
+    if (!HasReportActions) PopupMenu1->insertSeparator(SeparadorSair);
+    HasReportActions = true;
+    auto* action = new QAction(caption, this);
+    PopupMenu1->insertAction(SeparadorSair, action);
+    if (handler)
+        connect(action, &QAction::triggered, this, [action, handler = std::move(handler)] { Application::guard(action, handler); });
+    return action;
+}
+
+void TF_Preview::regenera() {
+    if (Generating) return;
+    Executed = false;
+    gera();
+}
+
+void TF_Preview::NumEdit1Enter(QObject*) { gera(); }
+
+void TF_Preview::gera() {
     // The progress of a long run lets the window's events through: the focus coming
     // back to the field meanwhile starts nothing more.
     if (Executed || Generating || !ppViewer1->report()) return;

@@ -2,6 +2,8 @@
 
 #include "platform/app/Form.h"
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QFrame;
@@ -32,6 +34,14 @@ public:
     // modally; returns when it closes. The caller releases the window.
     void Execute(korva::reporting::Report& report);
 
+    // An action of the report shown, in the context menu before "Sair"; its handler
+    // (if any) runs guarded when it is triggered. The window itself knows nothing of
+    // what it does.
+    QAction* addReportAction(const QString& caption, std::function<void()> handler);
+    // Makes the pages again (the report changed while shown), with the progress and
+    // cancel of the first generation; nothing while pages are being made.
+    void regenera();
+
     korva::reporting::PageViewer* ppViewer1;
     QFrame* Panel1;
     QLabel* L_Status;
@@ -58,6 +68,7 @@ public:
     QAction* Zoom1;
     QAction* Localizar1;
     QAction* Sair1;
+    QAction* SeparadorSair;  // the report's actions go before it
     // F3 and Shift+F3: the next and the previous hit of the text looked for.
     QAction* LocalizarProxima1;
     QAction* LocalizarAnterior1;
@@ -92,6 +103,7 @@ protected:
 
 private:
     void buildToolBar(QWidget* bar);
+    void gera();
     void gotoTypedPage();
     // The page field takes as many digits as the report has pages.
     void fitPageField();
@@ -100,6 +112,7 @@ private:
 
     bool Executed = false;
     bool Generating = false;  // the pages are being made
+    bool HasReportActions = false;
 };
 
 }  // namespace fin080

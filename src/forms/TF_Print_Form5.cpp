@@ -137,12 +137,15 @@ void TF_Print_Form5::Preview(QObject*, korva::reporting::Report& Report) {
     korva::app::Application::own(preview);
     F_Preview = preview;
     try {
+        PreviewAbrindo(*preview, Report);
         preview->Execute(Report);
     } catch (...) {
         preview->release();
+        PreviewFechado(Report);
         throw;
     }
     preview->release();
+    PreviewFechado(Report);
 }
 
 void TF_Print_Form5::Print(QObject*, korva::reporting::Report& Report) {

@@ -68,6 +68,11 @@ public:
     virtual void B_ImprimeClick(QObject* Sender) {}
     // Shows the report in a preview window of its own, released afterwards.
     void Preview(QObject* Sender, korva::reporting::Report& Report);
+    // Around a preview: a report adds what it offers in the window before it shows,
+    // and takes it back from the report once the window has closed (also when it
+    // ended with an error), so that the next request prints the report as designed.
+    virtual void PreviewAbrindo(TF_Preview& preview, korva::reporting::Report& Report) {}
+    virtual void PreviewFechado(korva::reporting::Report& Report) {}
     // Prints the report on the device its type selects (printer, file), showing the
     // pages done of a long run with "Cancelar"; a cancel ends the click silently.
     void Print(QObject* Sender, korva::reporting::Report& Report);

@@ -25,6 +25,7 @@
 #include "src/host/Globals.h"
 #include "src/lookup/TF_PesquisaGlobal5.h"
 #include "src/report/ResultadoFinanceiroLayout.h"
+#include "src/report/ResultadoFinanceiroPreviewAcoes.h"
 #include "src/report/ResultadoFinanceiroSql.h"
 
 #include <QButtonGroup>
@@ -515,6 +516,16 @@ void TF_RResultadoFinanceiro::B_VisualizaClick(QObject* Sender) {
         break;
     case Saida::Nenhuma: break;
     }
+}
+
+// The comparison and the reconciliation are offered in the preview only: the form
+// keeps its controls, and the next request prints the report as designed.
+void TF_RResultadoFinanceiro::PreviewAbrindo(TF_Preview& preview, korva::reporting::Report& Report) {
+    if (&Report == ppRelatorio) ResultadoFinanceiroPreviewAcoes::adiciona(*this, preview);
+}
+
+void TF_RResultadoFinanceiro::PreviewFechado(korva::reporting::Report& Report) {
+    if (&Report == ppRelatorio) ResultadoFinanceiroPreviewAcoes::remove(*this);
 }
 
 void TF_RResultadoFinanceiro::qryRelatorioAfterOpen() {

@@ -102,6 +102,8 @@ public:
     void cb_ClassificacaoYClick(QObject* Sender);
     void cb_ClassificacaoZClick(QObject* Sender);
     void chkEstoqueMateriaisClick(QObject* Sender);
+    void PreviewAbrindo(TF_Preview& preview, korva::reporting::Report& Report) override;
+    void PreviewFechado(korva::reporting::Report& Report) override;
     void qryRelatorioAfterOpen();
     void ppRelatorioBeforePrint();
 

@@ -1,5 +1,6 @@
 // Takes the pictures of the library's windows shown in docs/: the report window
-// (synthetic and analytic), a preview page and its find bar, the lookup dialog
+// (synthetic and analytic), a preview page, its find bar and the comparison over
+// earlier dates chosen from its context menu, the lookup dialog
 // and the error dialog, over the demo database. Run it under Xvfb (scripts/screenshots.sh).
 //
 // It plays the host: its own session on the database, the library loaded with
@@ -12,6 +13,7 @@
 #include "tools/korva-host/LibraryHost.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -60,6 +63,13 @@ QAbstractButton* button(QWidget& window, const QString& text) {
     for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
         if (b->text() == text) return b;
     throw korva::app::Exception(QStringLiteral("%1 has no button %2").arg(window.objectName(), text));
+}
+
+// The action of the window (its context menu's, say) whose caption reads `text`.
+QAction* action(QWidget& window, const QString& text) {
+    for (QAction* a : window.findChildren<QAction*>())
+        if (a->text() == text) return a;
+    throw korva::app::Exception(QStringLiteral("%1 has no action %2").arg(window.objectName(), text));
 }
 
 // A key pressed in the window, where its focus is.
@@ -131,6 +141,17 @@ void takePictures(QWidget& form, sqlite3* host) {
         if (!find->isVisible()) throw korva::app::Exception(QStringLiteral("Ctrl+F opened no find bar"));
         find->setText(QStringLiteral("receber"));
         save(preview, "visualizacao-localizar.png");
+        key(preview, Qt::Key_Escape);
+        // The context menu's "Comparar com datas anteriores…": the last six month-ends
+        // ticked in its dialog, the preview then on the first page "Comparativo".
+        whenShown("F_ComparativoDatas", [](QWidget& dialog) {
+            auto* datas = control<QListWidget>(dialog, "lstDatas");
+            for (int i = 0; i < 6 && i < datas->count(); ++i) datas->item(i)->setCheckState(Qt::Checked);
+            control<QAbstractButton>(dialog, "btnOK")->click();
+        });
+        action(preview, QStringLiteral("Comparar com datas anteriores…"))->trigger();
+        waitFor([status] { return status->text().startsWith(QStringLiteral("Página")); });
+        save(preview, "comparativo.png");
         preview.close();
     });
     control<QAbstractButton>(form, "B_Visualiza")->click();

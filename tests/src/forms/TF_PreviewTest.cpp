@@ -314,3 +314,40 @@ TEST_F(TF_PreviewTest, AFailureWhileGeneratingIsReportedAndTheWindowStaysOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TF_PreviewTest, AReportsActionsGoBeforeSairAndMakeThePagesAgain) {
+    preview([&](TF_Preview& p) {
+        QAction* more = p.addReportAction(QStringLiteral("Mais páginas"), [&] {
+            for (int i = 1; i <= 8; ++i) data_.addRow({100 + i});
+            p.regenera();
+        });
+        QAction* silent = p.addReportAction(QStringLiteral("Sem efeito"), {});
+        const QList<QAction*> menu = p.PopupMenu1->actions();
+        const qsizetype sair = menu.indexOf(p.Sair1);
+        ASSERT_GE(sair, 4);
+        EXPECT_EQ(menu[sair - 1], p.SeparadorSair);
+        EXPECT_EQ(menu[sair - 2], silent);
+        EXPECT_EQ(menu[sair - 3], more);
+        EXPECT_TRUE(menu[sair - 4]->isSeparator()) << "the report's actions are a group of their own";
+        EXPECT_EQ(menu[sair - 5], p.Localizar1);
+
+        p.ppViewer1->gotoPage(3);
+        silent->trigger();
+        EXPECT_EQ(runs, 1);
+        more->trigger();
+        EXPECT_EQ(runs, 2) << "made once more";
+        EXPECT_EQ(p.ppViewer1->pageCount(), kPages + 2);
+        EXPECT_EQ(p.L_Status->text().section(u' ', -1), QString::number(kPages + 2));
+        // The focus coming back to the page field makes nothing more.
+        p.AdrockComboBox1->setFocus();
+        QCoreApplication::processEvents();
+        p.NumEdit1->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(runs, 2);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+}  // namespace
