@@ -264,6 +264,8 @@ void TF_Preview::buildToolBar(QWidget* bar) {
 
 void TF_Preview::Execute(korva::reporting::Report& report) {
     ppViewer1->setReport(&report);
+    // The whole work area also where no window manager carries out "maximized".
+    if (const QRect area = availableArea(); !area.isEmpty()) setGeometry(area);
     setWindowState(windowState() | Qt::WindowMaximized);
     showModal();
     // A closed preview no longer takes the report's screen output.
