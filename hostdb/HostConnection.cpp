@@ -105,7 +105,8 @@ void HostConnection::close() {
     if (db_) closeHandle(std::exchange(db_, nullptr));
 }
 
-void HostConnection::closeHandle(sqlite3* db) {
+void HostConnection::closeHandle(const korva::data::DatabaseHandle& handle) {
+    sqlite3* db = handle.sqlite();
     if (!db) return;
     HostFunctions::release(db);
     sqlite3_close_v2(db);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/DatabaseHandle.h"
+
 #include <QString>
 
 struct sqlite3;
@@ -37,7 +39,7 @@ public:
     sqlite3* release();
     void close();
     // Finalizes the host functions' statements, then closes db.
-    static void closeHandle(sqlite3* db);
+    static void closeHandle(const korva::data::DatabaseHandle& handle);
 
 private:
     HostConnection(sqlite3* db, QString user) : db_(db), user_(std::move(user)) {}

@@ -30,7 +30,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     Database1->setParams(designTimeParams(settings_));
     Database1->setConnector([this](const korva::data::Database& db) { return connectOwn(db); });
     Database1->setAfterConnect([this](korva::data::Database& db) { Database1AfterConnect(db); });
-    Database1->setDisconnector([](sqlite3* db) { hostdb::HostConnection::closeHandle(db); });
+    Database1->setDisconnector([](const korva::data::DatabaseHandle& handle) { hostdb::HostConnection::closeHandle(handle); });
     DataModuleCreate(this);
 }
 
