@@ -6,6 +6,7 @@
 #include "platform/data/PgCursor.h"
 #include "platform/data/PgDialect.h"
 
+#include <QUrl>
 #include <libpq-fe.h>
 
 #include <cctype>
@@ -41,6 +42,37 @@ QStringList pathNames(const QString& path) {
 }
 
 }  // namespace
+
+bool PgConnection::isUrl(const QString& target) {
+    return target.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           target.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+QString PgConnection::withoutPassword(const QString& url) {
+    QUrl u(url);
+    if (!u.isValid()) return QStringLiteral("postgresql://...");
+    u.setPassword(QString());
+    return u.toString();
+}
+
+pg_conn* PgConnection::connect(const QString& url) {
+    if (!isUrl(url)) throw app::DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
+    const QByteArray target = url.toUtf8();
+    const char* keywords[] = {"dbname", "client_encoding", "application_name", "connect_timeout", nullptr};
+    const char* values[] = {target.constData(), "UTF8", "korva", "15", nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, values, 1);
+    if (conn && PQstatus(conn) == CONNECTION_OK) return conn;
+    const QString why = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QStringLiteral("out of memory");
+    PQfinish(conn);
+    const QString where = withoutPassword(url);
+    if (why.contains(QLatin1String("password")) || why.contains(QLatin1String("authentication")))
+        throw app::DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied (%1)").arg(where));
+    if (why.contains(QLatin1String("does not exist")))
+        throw app::DatabaseError(QStringLiteral("ORA-12514: TNS:listener does not currently know of service requested (%1)").arg(where));
+    if (why.contains(QLatin1String("refused")) || why.contains(QLatin1String("could not connect")) || why.contains(QLatin1String("timeout")))
+        throw app::DatabaseError(QStringLiteral("ORA-12541: TNS:no listener (%1)").arg(where));
+    throw app::DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(where));
+}
 
 PgConnection::PgConnection(pg_conn* conn) : Connection(DatabaseHandle(conn)), conn_(conn) {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) throw app::DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE"));

@@ -24,6 +24,15 @@ class PgConnection : public Connection {
 public:
     // Throws DatabaseError when the database lacks the dialect's schema.
     explicit PgConnection(pg_conn* conn);
+
+    // Whether a target names a server database (postgresql://USER[:PASSWORD]@HOST[:PORT]/DB).
+    static bool isUrl(const QString& target);
+    // The URL without its password, for messages and for whoever may see it.
+    static QString withoutPassword(const QString& url);
+    // A new session on the server, in UTF-8; the caller closes it with PQfinish.
+    // Throws DatabaseError with Oracle's code (ORA-01017 for a refused login),
+    // never showing the password.
+    static pg_conn* connect(const QString& url);
     ~PgConnection() override;
 
     pg_conn* conn() const { return conn_; }
