@@ -3,6 +3,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/FormatSettings.h"
 #include "platform/data/Database.h"
+#include "platform/data/DatabaseHandle.h"
 #include "platform/data/Field.h"
 #include "platform/data/TempQuery.h"
 #include "platform/i18n/LanguageDispatcher.h"
@@ -72,7 +73,6 @@ QString Library::ParametrosSessaoBDE() {
 }
 
 void Library::DBSync(void* hostHandle) {
-    auto* handle = static_cast<sqlite3*>(hostHandle);
     Application::ensureQtApplication();
     Application::setOnException([](QObject* sender, const std::exception& e) {
         if (F_Erro) F_Erro->Translate(sender, e);
@@ -81,6 +81,7 @@ void Library::DBSync(void* hostHandle) {
     korva::data::Database& db = *DataModule_Library->Database1;
     db.closeDataSets();
     db.close();
+    const korva::data::DatabaseHandle handle = korva::data::DatabaseHandle::from(hostHandle);
     db.attachHandle(handle);
     const QString params = ParametrosSessaoBDE();
     db.detachHandle();

@@ -79,7 +79,7 @@ void TDataModule_Library::DataModuleCreate(QObject*) {
     cxLocalizer.setActive(true);
 }
 
-sqlite3* TDataModule_Library::connectOwn(const korva::data::Database& db) {
+korva::data::DatabaseHandle TDataModule_Library::connectOwn(const korva::data::Database& db) {
     if (!settingsError_.isEmpty()) throw korva::app::Exception(settingsError_);
     auto value = [&db](const char* name, const QString& fallback) {
         const QString v = db.paramValue(QString::fromLatin1(name));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/DatabaseHandle.h"
 #include "src/host/InstallationSettings.h"
 
 #include <QObject>
@@ -12,8 +13,6 @@ namespace korva::i18n {
 class LanguageDispatcher;
 class Localizer;
 }
-
-struct sqlite3;
 
 namespace fin080 {
 
@@ -42,7 +41,8 @@ public:
     static QString localizerPath();
 
 private:
-    sqlite3* connectOwn(const korva::data::Database& database);
+    // The library's own session: SERVER NAME is a database file or a server's URL.
+    korva::data::DatabaseHandle connectOwn(const korva::data::Database& database);
 
     InstallationSettings settings_;
     QString settingsError_;

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     hostdb::HostConnection host = hostdb::HostConnection::open(QString::fromLocal8Bit(argv[1]), QStringLiteral("KORVA"));
     sqlite3_exec(host.handle(), "SELECT \"KORVA.PKG_KORVA.SET_EMPRESA\"(1)", nullptr, nullptr, nullptr);
     Library::startUp();
-    Library::DBSync(host.handle());
+    Library::DBSync(const_cast<korva::data::DatabaseHandle*>(&host.databaseHandle()));
 
     auto* form = TF_Print_Form5::create<TF_RResultadoFinanceiro>();
     form->show();
