@@ -1,6 +1,7 @@
 #include "src/report/ResultadoFinanceiroArquivo.h"
 
 #include "platform/app/Clock.h"
+#include "platform/app/DecimalText.h"
 #include "platform/app/Exception.h"
 #include "platform/app/MessageBox.h"
 #include "platform/app/ModalResult.h"
@@ -35,7 +36,10 @@ QJsonValue jsonValue(const Field& field) {
     if (field.isNull()) return QJsonValue::Null;
     switch (field.kind()) {
     case Field::Integer:
-    case Field::Float: return field.asFloat();
+    case Field::Float:
+        // The decimal value the number holds (15 significant digits), not the
+        // binary remainder of a double sum: 0.3, not 0.30000000000000004.
+        return korva::app::DecimalText::of(field.asFloat()).toDouble();
     case Field::Date: {
         const double d = field.asDateTime();
         const QDateTime dt = korva::app::OleDate::toDateTime(d);
