@@ -36,6 +36,8 @@ protected:
     }
 
     sqlite3* hostHandle() const { return host_->handle(); }
+    // What the host hands the library at DBSync.
+    void* hostDatabaseHandle() const { return const_cast<korva::data::DatabaseHandle*>(&host_->databaseHandle()); }
     korva::data::Database& database() const { return *DataModule_Library->Database1; }
 
     // Runs SQLite statements on the host's own session.
@@ -55,7 +57,7 @@ protected:
                  .arg(order)
                  .arg(value));
     }
-    void sync() { Library::DBSync(hostHandle()); }
+    void sync() { Library::DBSync(hostDatabaseHandle()); }
 
     // One value through the library's own data layer.
     QVariant libraryValue(const QString& sql) {

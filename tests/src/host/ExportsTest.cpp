@@ -27,7 +27,7 @@ TEST_F(ExportsTest, LoadSyncExitUnloadTwice) {
         ASSERT_NE(dbSync, nullptr);
         ASSERT_NE(libExit, nullptr);
         EXPECT_EQ(dlsym(lib, "_ZN6fin0807Library6DBSyncEPv"), nullptr) << "only the C entry points are exported";
-        dbSync(0, host.handle(), 0);
+        dbSync(0, const_cast<korva::data::DatabaseHandle*>(&host.databaseHandle()), 0);
         EXPECT_EQ(hostdb::test::value(host.handle(), "SELECT COUNT(*) FROM \"KORVA.KORVA_SESSION\"").toInt(), 0);
         libExit();
         ASSERT_EQ(dlclose(lib), 0);
@@ -55,7 +55,7 @@ TEST_F(ExportsTest, TheProcessEndsCleanlyWithTheLibraryStillLoaded) {
                 hostdb::HostConnection host = open();
                 void* lib = dlopen(FIN080_LIBRARY, RTLD_NOW | RTLD_LOCAL);
                 if (!lib) std::_Exit(3);
-                if (c.sync) reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"))(0, host.handle(), 0);
+                if (c.sync) reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"))(0, const_cast<korva::data::DatabaseHandle*>(&host.databaseHandle()), 0);
                 if (c.exit) reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"))();
                 std::exit(0);
             },
