@@ -9,7 +9,10 @@
 #include <QUrl>
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <cctype>
+#include <mutex>
+#include <unordered_map>
 
 namespace korva::data {
 namespace {
@@ -39,6 +42,18 @@ QStringList pathNames(const QString& path) {
         else names << part.toLower();
     }
     return names;
+}
+
+// The settings changed on attach, per session, with how many of this code's
+// Connections work on it: the last one to leave puts them back.
+struct Attached {
+    int count = 0;
+    std::vector<std::pair<QByteArray, QByteArray>> restore;
+};
+std::mutex attachedMutex;
+std::unordered_map<pg_conn*, Attached>& attached() {
+    static std::unordered_map<pg_conn*, Attached> map;
+    return map;
 }
 
 }  // namespace
@@ -76,14 +91,36 @@ pg_conn* PgConnection::connect(const QString& url) {
 
 PgConnection::PgConnection(pg_conn* conn) : Connection(DatabaseHandle(conn)), conn_(conn) {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) throw app::DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE"));
-    if (PgDialect::installedVersion(conn_) < PgDialect::kVersion)
-        throw app::DatabaseError(QStringLiteral(
-            "ORA-00942: table or view does not exist (the database lacks the Oracle dialect's schema ORA: create the host objects "
-            "with korva-host init-db)"));
-    setSession();
+    {
+        std::lock_guard lock(attachedMutex);
+        if (attached()[conn_].count++ > 0) return;  // set up by another of ours already
+    }
+    try {
+        if (PgDialect::installedVersion(conn_) < PgDialect::kVersion)
+            throw app::DatabaseError(QStringLiteral(
+                "ORA-00942: table or view does not exist (the database lacks the Oracle dialect's schema ORA: create the host objects "
+                "with korva-host init-db)"));
+        setSession();
+    } catch (...) {
+        std::lock_guard lock(attachedMutex);
+        attached().erase(conn_);
+        throw;
+    }
+    std::lock_guard lock(attachedMutex);
+    attached()[conn_].restore = std::move(restore_);
 }
 
-PgConnection::~PgConnection() { restoreSession(); }
+PgConnection::~PgConnection() {
+    {
+        std::lock_guard lock(attachedMutex);
+        auto it = attached().find(conn_);
+        if (it == attached().end()) return;
+        if (--it->second.count > 0) return;
+        restore_ = std::move(it->second.restore);
+        attached().erase(it);
+    }
+    restoreSession();
+}
 
 void PgConnection::setSession() {
     if (QByteArray(PQparameterStatus(conn_, "client_encoding")) != "UTF8") {
@@ -137,9 +174,11 @@ void PgConnection::restoreSession() {
 }
 
 QByteArray PgConnection::cursorName() {
-    // The host and a plug-in may each carry this code and share the session.
+    // The host and a plug-in may each carry this code and share the session, and
+    // several Connections of one copy may work on it: numbered across them all.
     static const QByteArray copy = QByteArray::number(quintptr(&cursorNameMarker()), 36);
-    return "ora_cursor_" + copy + '_' + QByteArray::number(++cursors_);
+    static std::atomic<quint64> serial{0};
+    return "ora_cursor_" + copy + '_' + QByteArray::number(++serial);
 }
 
 const int& PgConnection::cursorNameMarker() {

@@ -85,7 +85,6 @@ private:
     QSet<QString> sessionTables_;
     QHash<QString, std::shared_ptr<const Translation>> translations_;
     std::vector<std::pair<QByteArray, QByteArray>> restore_;  // settings changed on attach, with their old values
-    int cursors_ = 0;
 };
 
 }  // namespace korva::data

@@ -7,13 +7,35 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+#include <unordered_map>
+
 namespace korva::data {
+namespace {
+
+// How many of this code's Connections work on each native connection: the
+// dialect leaves it with the last of them.
+std::mutex attachedMutex;
+std::unordered_map<sqlite3*, int>& attached() {
+    static std::unordered_map<sqlite3*, int> map;
+    return map;
+}
+
+}  // namespace
 
 SqliteConnection::SqliteConnection(sqlite3* db) : Connection(DatabaseHandle(db)), db_(db) {
     ConnectionContext::install(db);  // throws before anything is kept
+    std::lock_guard lock(attachedMutex);
+    ++attached()[db];
 }
 
 SqliteConnection::~SqliteConnection() {
+    {
+        std::lock_guard lock(attachedMutex);
+        auto it = attached().find(db_);
+        if (it != attached().end() && --it->second > 0) return;
+        if (it != attached().end()) attached().erase(it);
+    }
     // Nothing of ours stays on the connection: cached statements would keep it
     // from closing, and on the host's connection our functions would outlive us.
     ConnectionContext::uninstall(db_);

@@ -9,6 +9,7 @@
 #include "platform/app/OutputFile.h"
 #include "platform/app/SilentAbort.h"
 #include "platform/data/Query.h"
+#include "platform/data/ReadSnapshot.h"
 #include "platform/reporting/Label.h"
 #include "platform/reporting/Report.h"
 #include "src/forms/DBLookupComboBox.h"
@@ -161,6 +162,8 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
         const bool pdf = opcoes.formato.isEmpty() ? arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
                                                   : opcoes.formato == QLatin1String("pdf");
         form->setSaida(pdf ? TF_RResultadoFinanceiro::Saida::Pdf : TF_RResultadoFinanceiro::Saida::Nenhuma, arquivo);
+        // The run and the data written from it read one state of the database.
+        const korva::data::ReadSnapshot snapshot(form->qryRelatorio->databaseName());
         form->B_Imprime->click();
         if (!pdf) {
             form->ppRelatorioBeforePrint();
