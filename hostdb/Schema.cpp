@@ -267,6 +267,23 @@ void Schema::createSessionObjects(sqlite3* db, const QString& user) {
                "  UPDATE \"KORVA.CLAUSULA_IN\" SET NUMERO = CAST(REPLACE(NEW.NUMERO, ',', '.') AS REAL) WHERE rowid = NEW.rowid;\n"
                "END;\n")
                .arg(digitsRemoved);
+    // A date sent as text arrives in the session's date format, "dd/mm/yyyy" with
+    // an optional " hh:mi:ss"; it becomes the day count every DATE column holds.
+    // An impossible date (31/02) or another format is refused as Oracle refuses it.
+    const QString iso = QStringLiteral(
+        "substr(NEW.DATA, 7, 4) || '-' || substr(NEW.DATA, 4, 2) || '-' || substr(NEW.DATA, 1, 2)"
+        " || CASE WHEN length(NEW.DATA) > 10 THEN ' ' || substr(NEW.DATA, 12) ELSE ' 00:00:00' END");
+    sql += QStringLiteral(
+               "CREATE TEMP TRIGGER \"KORVA.CLAUSULA_IN_DATA\" AFTER INSERT ON \"KORVA.CLAUSULA_IN\"\n"
+               "WHEN typeof(NEW.DATA) = 'text' BEGIN\n"
+               "  SELECT RAISE(ABORT, 'ORA-01861: literal does not match format string')\n"
+               "   WHERE NOT (NEW.DATA GLOB '[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9]'\n"
+               "           OR NEW.DATA GLOB '[0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]');\n"
+               "  SELECT RAISE(ABORT, 'ORA-01839: date not valid for month specified')\n"
+               "   WHERE strftime('%Y-%m-%d %H:%M:%S', julianday(%1)) IS NOT %1;\n"
+               "  UPDATE \"KORVA.CLAUSULA_IN\" SET DATA = julianday(%1) - julianday('1899-12-30') WHERE rowid = NEW.rowid;\n"
+               "END;\n")
+               .arg(iso);
     try {
         exec(db, sql);
         Statement insert(db, "INSERT INTO temp.\"KORVA.SESSAO_USUARIO\" (USUARIO) VALUES (?1)");

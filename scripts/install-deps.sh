@@ -6,14 +6,15 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   clang-14 libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3
   postgresql-15 libpq-dev
   libxlsxwriter-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
-  poppler-utils
+  poppler-utils qpdf
+  python3 python3-openpyxl
   xvfb xauth
   fonts-liberation fonts-dejavu-core
   locales

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QProcess>
 #include <QUrl>
 
 namespace korva::app {
@@ -26,6 +27,10 @@ QString Desktop::saveFileName(const QString& title, const QString& defaultSuffix
 }
 
 bool Desktop::openInUserProgram(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+bool Desktop::startProgram(const QString& program, const QStringList& arguments) {
+    return QProcess::startDetached(program, arguments);
+}
 
 void Desktop::beep() { QApplication::beep(); }
 

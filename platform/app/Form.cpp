@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace korva::app {
 namespace {
@@ -72,11 +73,42 @@ void Form::setKeyPreview(bool on) {
 
 void Form::setClientSize(int width, int height) { resize(width, height); }
 
+// The window's frame: before the window system has framed it, its frame
+// margins as the platform window knows them.
+QRect Form::frameRect() const {
+    const QRect frame = frameGeometry();
+    if (frame != geometry() || !windowHandle()) return frame;
+    return geometry().marginsAdded(windowHandle()->frameMargins());
+}
+
 void Form::centerOnScreen() {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    centred_ = true;
+    const QRect area = availableArea();
+    if (area.isEmpty()) return;
+    QRect frame = frameRect();
+    frame.moveCenter(area.center());
+    move(frame.topLeft());  // a window's position is its frame's
+    keepInsideAvailableArea();
+}
+
+QRect Form::availableArea() const {
+    if (!availableArea_.isEmpty()) return availableArea_;
+    QScreen* screen = isVisible() ? this->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void Form::setAvailableArea(const QRect& area) { availableArea_ = area; }
+
+void Form::keepInsideAvailableArea() {
+    const QRect area = availableArea();
+    if (area.isEmpty() || windowState() != Qt::WindowNoState) return;  // the window system places the others
+    QRect frame = frameRect();
+    const QRect before = frame;
+    if (frame.right() > area.right()) frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+    if (frame.left() < area.left()) frame.moveLeft(area.left());
+    if (frame.top() < area.top()) frame.moveTop(area.top());
+    if (frame != before) move(frame.topLeft());
 }
 
 QWidget* Form::activeControl() const {
@@ -152,7 +184,19 @@ void Form::onFocusChanged(QWidget* old, QWidget* now) {
 
 void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) Application::guard(this, [this] { formShow(); });
+    if (event->spontaneous()) return;
+    Application::guard(this, [this] { formShow(); });
+    // Placed at the size its show handler left it with, which may not be the size it was created with.
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (centred_) centerOnScreen();
+        else keepInsideAvailableArea();
+    }
+}
+
+void Form::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible()) keepInsideAvailableArea();
 }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -33,7 +33,13 @@ public:
     void setKeyPreview(bool on);
     bool keyPreview() const { return keyPreview_; }
     void setClientSize(int width, int height);
+    // Centres the window on its screen now and again when it is first shown,
+    // so that a window that grows after creation is centred at its final size.
     void centerOnScreen();
+    // Where the window must stay: the available area of its screen (without the
+    // panels), or the area set here (an empty rectangle restores the screen's).
+    QRect availableArea() const;
+    void setAvailableArea(const QRect& area);
 
     // The control of this window that has the focus, or nullptr.
     QWidget* activeControl() const;
@@ -62,17 +68,26 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A shown window whose size changes is moved back inside the available area.
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onFocusChanged(QWidget* old, QWidget* now);
     bool leaveControl(QWidget* control);
     void refocus(QWidget* control);
+    // Moves the window (its frame) so that it lies inside the available area,
+    // up and to the left as needed; a window larger than the area keeps its top left corner inside.
+    void keepInsideAvailableArea();
+    QRect frameRect() const;
 
     int modalResult_ = 0;
     QEventLoop* loop_ = nullptr;
     bool keyPreview_ = false;
     bool suppressFocusHandlers_ = false;
+    bool centred_ = false;
+    bool shownOnce_ = false;
+    QRect availableArea_;
     QHash<QWidget*, std::function<void()>> exitHandlers_;
     QHash<QWidget*, std::function<void()>> enterHandlers_;
 };

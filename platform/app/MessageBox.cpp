@@ -34,7 +34,8 @@ QString MessageBox::standardTitle(MsgIcon icon) {
 int MessageBox::show(const MessageRequest& request) {
     if (auto& r = responder()) return r(request);
     QMessageBox box;
-    box.setText(request.text);
+    // Texts written for the original toolkit break lines with "\r\n".
+    box.setText(QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setWindowTitle(request.title.isEmpty() ? standardTitle(request.icon) : request.title);
     switch (request.icon) {
     case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,34 @@ bool isProtected(const QString& path, const struct stat* status) {
 }
 
 QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString randomName(const QString& directory, const QString& base) {
+    return QStringLiteral("%1/.%2.tmp-%3").arg(directory, base).arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+// The name by which an open file can be reached again (also one that has no name).
+QString procPath(int fd) { return QStringLiteral("/proc/self/fd/%1").arg(fd); }
+
+// Holds back the signals that end a program (Ctrl+C, kill) while a file gets its
+// name and takes its place, so that an interrupted run never leaves it half there.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
+        held_ = pthread_sigmask(SIG_BLOCK, &set, &previous_) == 0;
+    }
+    ~SignalsHeld() {
+        if (held_) pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_{};
+    bool held_ = false;
+};
 
 }  // namespace
 
@@ -167,20 +196,30 @@ void OutputFile::createTemporary(const QString& directory) {
     base.truncate(200);
     struct stat existing {};
     const bool replacing = kind_ == Kind::Replace && ::stat(QFile::encodeName(destination_).constData(), &existing) == 0;
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
-        const QString name = QStringLiteral("%1/.%2.tmp-%3")
-                                 .arg(directory, base)
-                                 .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-        if ((error = injected(Step::Open)) != 0) break;
-        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
+    int error = injected(Step::Open);
+    // A file without a name until it is complete: a run that is killed (Ctrl+C)
+    // leaves nothing behind. File systems without unnamed files get a hidden name.
+    if (error == 0) {
+        const int fd = ::open(QFile::encodeName(directory).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            fd_ = fd;
+            unnamed_ = true;
+        } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             error = errno;
-            continue;
+        } else {
+            error = EEXIST;
+            for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
+                const QString name = randomName(directory, base);
+                const int named = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (named < 0) {
+                    error = errno;
+                    continue;
+                }
+                fd_ = named;
+                temporary_ = name;
+                error = 0;
+            }
         }
-        fd_ = fd;
-        temporary_ = name;
-        error = 0;
     }
     if (error != 0) fail(QStringLiteral("Cannot create the file"), error);
     if (replacing) {
@@ -190,6 +229,26 @@ void OutputFile::createTemporary(const QString& directory) {
         }
         if (::fchmod(fd_, existing.st_mode & 07777) != 0) fail(QStringLiteral("Cannot create the file"), errno);
     }
+}
+
+void OutputFile::giveName() {
+    // Under a hidden name first: a new file must not take the target's place before
+    // it is whole, and the target may exist.
+    const QString directory = QFileInfo(destination_).absolutePath();
+    QString base = QFileInfo(destination_).fileName();
+    base.truncate(200);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
+        const QString name = randomName(directory, base);
+        const QByteArray encoded = QFile::encodeName(name);
+        error = 0;
+        if (::linkat(AT_FDCWD, QFile::encodeName(procPath(fd_)).constData(), AT_FDCWD, encoded.constData(), AT_SYMLINK_FOLLOW) != 0 &&
+            ::linkat(fd_, "", AT_FDCWD, encoded.constData(), AT_EMPTY_PATH) != 0)
+            error = errno;
+        if (error == 0) temporary_ = name;
+    }
+    if (error != 0) fail(QStringLiteral("Cannot write the file"), error);
+    unnamed_ = false;
 }
 
 void OutputFile::open() {
@@ -226,16 +285,15 @@ QString OutputFile::openStaging() {
     try {
         resolve();
         createTemporary(kind_ == Kind::Replace ? QFileInfo(destination_).absolutePath() : QDir::tempPath());
-        // The library opens the file by its name; ours is not needed.
-        ::close(fd_);
-        fd_ = -1;
+        // The library opens the file by a name; a nameless one is reached through /proc.
+        // Ours stays open: it is what gets the name, or what is copied, at commit.
     } catch (...) {
         discard();
         throw;
     }
     opened_ = true;
     staging_ = true;
-    return temporary_;
+    return unnamed_ ? procPath(fd_) : temporary_;
 }
 
 QIODevice* OutputFile::device() {
@@ -279,32 +337,30 @@ void OutputFile::flushBuffer() {
 
 void OutputFile::copyStaging() {
     // Only for a target that is not replaced: what the library wrote goes there.
-    const int in = ::open(QFile::encodeName(temporary_).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) fail(QStringLiteral("Cannot write the file"), errno);
     QByteArray chunk(kBufferSize, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(in, chunk.data(), size_t(chunk.size()));
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(staged_, chunk.data(), size_t(chunk.size()), at);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(in);
-            fail(QStringLiteral("Cannot write the file"), error);
-        }
+        if (n < 0) fail(QStringLiteral("Cannot write the file"), errno);
         if (n == 0) break;
+        at += n;
         buffer_.append(chunk.constData(), qsizetype(n));
-        try {
-            flushBuffer();
-        } catch (...) {
-            ::close(in);
-            throw;
-        }
+        flushBuffer();
     }
-    ::close(in);
+}
+
+void OutputFile::reopenStaging(int& fd) {
+    // A library may have replaced the named file it was given: take what the name holds now.
+    ::close(fd);
+    fd = ::open(QFile::encodeName(temporary_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(QStringLiteral("Cannot write the file"), errno);
 }
 
 void OutputFile::finish() {
     if (kind_ != Kind::Replace) {
         if (staging_) {
+            staged_ = std::exchange(fd_, -1);
+            if (!unnamed_) reopenStaging(staged_);
             if (kind_ == Kind::StandardOutput) {
                 fd_ = STDOUT_FILENO;
             } else {
@@ -324,22 +380,20 @@ void OutputFile::finish() {
         } else {
             fd_ = -1;  // standard output stays open
         }
-        if (staging_) ::unlink(QFile::encodeName(temporary_).constData());
+        if (!temporary_.isEmpty()) ::unlink(QFile::encodeName(temporary_).constData());
         temporary_.clear();
         return;
     }
 
-    if (staging_) {
-        fd_ = ::open(QFile::encodeName(temporary_).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) fail(QStringLiteral("Cannot write the file"), errno);
-    } else {
-        flushBuffer();
-    }
+    if (!staging_) flushBuffer();
+    else if (!unnamed_) reopenStaging(fd_);
     // On disk before it takes the old file's place: a crash leaves one or the other, whole.
     int error = injected(Step::Sync);
     if (error == 0 && ::fsync(fd_) != 0) error = errno;
     if (error != 0) fail(QStringLiteral("Cannot write the file"), error);
 
+    const SignalsHeld held;
+    if (unnamed_) giveName();
     const int fd = fd_;
     fd_ = -1;
     error = injected(Step::Close);
@@ -375,6 +429,9 @@ void OutputFile::discard() {
     if (sink_) sink_->close();
     if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
     fd_ = -1;
+    if (staged_ >= 0) ::close(staged_);
+    staged_ = -1;
+    unnamed_ = false;
     if (!temporary_.isEmpty()) ::unlink(QFile::encodeName(temporary_).constData());
     temporary_.clear();
     buffer_.clear();

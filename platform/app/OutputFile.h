@@ -63,6 +63,8 @@ private:
 
     void resolve();
     void createTemporary(const QString& directory);
+    void giveName();
+    void reopenStaging(int& fd);
     void flushBuffer();
     void copyStaging();
     void finish();
@@ -72,8 +74,10 @@ private:
     QString target_;
     Kind kind_ = Kind::Replace;
     QString destination_;  // the file renamed over (symbolic links resolved)
-    QString temporary_;    // the file being written, or the staging file
+    QString temporary_;    // the file being written, or the staging file, while it has a name
     int fd_ = -1;
+    int staged_ = -1;      // the staging file while it is copied to a special target
+    bool unnamed_ = false; // fd_ is a file without a name yet
     bool staging_ = false;
     bool opened_ = false;
     int writeError_ = 0;

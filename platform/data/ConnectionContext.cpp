@@ -36,6 +36,21 @@ const QByteArray& markerName() {
 
 void markerFunction(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
 
+// SQLite cannot report the case_sensitive_like setting; LIKE itself can.
+bool likeIgnoresCase(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    bool ignores = true;  // SQLite's default
+    if (sqlite3_prepare_v2(db, "SELECT 'a' LIKE 'A'", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        ignores = sqlite3_column_int(stmt, 0) == 1;
+    sqlite3_finalize(stmt);
+    return ignores;
+}
+
+void restoreSettings(sqlite3* db, int dqsDml, bool likeIgnoredCase) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, dqsDml, nullptr);
+    if (likeIgnoredCase) sqlite3_exec(db, "PRAGMA case_sensitive_like = OFF", nullptr, nullptr, nullptr);
+}
+
 bool onlyTrivia(const char* tail, const char* end) {
     if (!tail || tail >= end) return true;
     for (const SqlToken& t : SqlTokenizer::tokenize(QString::fromUtf8(tail, end - tail)))
@@ -50,19 +65,34 @@ ConnectionContext& ConnectionContext::install(sqlite3* db) {
     std::lock_guard lock(registryMutex());
     if (auto it = registry().find(db); it != registry().end()) return *it->second;
 
+    // The connection's own settings, put back when we leave it.
+    int dqsDml = 1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, -1, &dqsDml);
+    const bool likeIgnoredCase = likeIgnoresCase(db);
+
     const bool ownsFunctions = !DialectFunctions::installed(db);
     if (ownsFunctions && DialectFunctions::install(db) != SQLITE_OK) throw ErrorMapping::lastError(db);
     // A double-quoted name that matches no column must fail, not turn into a string.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    if (sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw ErrorMapping::lastError(db);
+    if (sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const app::DatabaseError error = ErrorMapping::lastError(db);
+        restoreSettings(db, dqsDml, likeIgnoredCase);
+        if (ownsFunctions) DialectFunctions::uninstall(db);
+        throw error;
+    }
 
     auto* context = new ConnectionContext(db);
     context->ownsFunctions_ = ownsFunctions;
+    context->previousDqsDml_ = dqsDml;
+    context->likeIgnoredCase_ = likeIgnoredCase;
     // On failure SQLite itself calls destroy(), which frees the context.
     if (sqlite3_create_function_v2(db, markerName().constData(), 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, context, markerFunction, nullptr,
-                                   nullptr, &ConnectionContext::destroy) != SQLITE_OK)
-        throw ErrorMapping::lastError(db);
+                                   nullptr, &ConnectionContext::destroy) != SQLITE_OK) {
+        const app::DatabaseError error = ErrorMapping::lastError(db);
+        restoreSettings(db, dqsDml, likeIgnoredCase);
+        if (ownsFunctions) DialectFunctions::uninstall(db);
+        throw error;
+    }
     registry()[db] = context;
     return *context;
 }
@@ -78,6 +108,7 @@ void ConnectionContext::uninstall(sqlite3* db) {
     if (!context) return;
     context->finalizeIdle();
     if (context->ownsFunctions_) DialectFunctions::uninstall(db);
+    restoreSettings(db, context->previousDqsDml_, context->likeIgnoredCase_);
     // Deleting the marker makes SQLite call destroy(), which frees the context.
     sqlite3_create_function_v2(db, markerName().constData(), 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr, nullptr,
                                nullptr, nullptr);

@@ -24,7 +24,8 @@ public:
     static ConnectionContext& install(sqlite3* db);
     static ConnectionContext* find(sqlite3* db);
     // Leaves a connection that someone else keeps open: statements finalized,
-    // functions this code installed taken off, the context freed.
+    // functions this code installed taken off, the connection's LIKE and
+    // double-quoted-string settings put back as they were, the context freed.
     static void uninstall(sqlite3* db);
 
     sqlite3* db() const { return db_; }
@@ -60,6 +61,8 @@ private:
 
     sqlite3* db_;
     bool ownsFunctions_ = false;
+    int previousDqsDml_ = 1;
+    bool likeIgnoredCase_ = true;
     std::optional<QSet<QString>> functions_;
     QHash<QString, std::shared_ptr<const Translation>> translations_;
     QHash<QByteArray, Idle> idle_;

@@ -25,6 +25,8 @@ public:
     // From the declared type of the source column when the database tells it,
     // else from the current value; a column named ROWID is Text.
     Kind kind() const;
+    // The kind the source column declares; none for an expression or an untyped column.
+    std::optional<Kind> declaredKind() const { return declared_; }
 
     bool isNull() const;
     QString asString() const;  // numbers as Oracle writes them, dates through the date formatter

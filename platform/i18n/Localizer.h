@@ -6,9 +6,12 @@
 
 namespace korva::i18n {
 
-// Texts of the library's built-in controls (date popup, grid and the like),
-// translatable by a localizer file: one [section] per language in file order,
-// each holding name=text lines. Without a file the built-in texts stay.
+// Texts of the library's built-in controls, translatable by a localizer file: one
+// [section] per language in file order, each holding name=text lines. Without a
+// file the built-in texts stay. The controls that stand for the original's
+// component suite ask it for their own words by the suite's names (the date
+// edit's "cxSDateError"); the toolbar and message-box words are the language
+// dispatcher's, and Qt's standard dialogs take Qt's own translation.
 class Localizer {
 public:
     // Reads the file; throws korva::app::Exception when it exists but cannot be read.

@@ -16,10 +16,15 @@ void Translator::setDispatcher(LanguageDispatcher* dispatcher) {
     if (dispatcher_ == dispatcher) return;
     if (dispatcher_) dispatcher_->unregisterTranslator(this);
     dispatcher_ = dispatcher;
-    if (dispatcher_) dispatcher_->registerTranslator(this);
+    if (!dispatcher_) return;
+    dispatcher_->registerTranslator(this);
+    // A form linked while another language is active shows that language at once.
+    apply(dispatcher_->activeLanguage());
 }
 
 void Translator::addProperty(QObject* target, const char* property, const QStringList& textsByLanguage) {
+    // A derived form's entry for the same property replaces the inherited one.
+    std::erase_if(entries_, [&](const Entry& e) { return e.target == target && e.property == property; });
     entries_.push_back({target, property, textsByLanguage});
     // A form created while another language is active starts in that language.
     if (dispatcher_ && dispatcher_->activeLanguage() != 1) {

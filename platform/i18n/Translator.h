@@ -21,9 +21,11 @@ public:
     explicit Translator(QObject* owner, LanguageDispatcher* dispatcher = nullptr);
     ~Translator() override;
 
+    // Enters (or replaces) the texts of one property; applied at once when linked to a dispatcher.
     void addProperty(QObject* target, const char* property, const QStringList& textsByLanguage);
     // Standard dialog words per language, applied with the rest.
     void setMessageTexts(std::vector<app::MessageTexts> textsByLanguage);
+    // Links the table to a dispatcher and applies its active language.
     void setDispatcher(LanguageDispatcher* dispatcher);
     LanguageDispatcher* dispatcher() const { return dispatcher_; }
 

@@ -251,6 +251,7 @@ void LayoutContext::runBody(const Report& report, double originX, const Emit& de
         headers(0);
         for (;;) {
             r.accumulate();
+            ++records_;
             deliver(report.detail(), BandKind::Detail);
             if (!pipeline) break;
             pipeline->next();

@@ -50,6 +50,8 @@ public:
     FieldType fieldType(const QString& field) const;
     double calcValue(const DBCalc& calc) const;
     int pageNumber() const { return page_; }
+    // Records printed so far, of every pipeline of the run.
+    qint64 records() const { return records_; }
     void setPageNumber(int page) { page_ = page; }
     double printDateTime() const { return printDateTime_; }
 
@@ -97,6 +99,7 @@ private:
     Sink* sink_ = nullptr;
     double printDateTime_;
     int page_ = 1;
+    qint64 records_ = 0;
 };
 
 }  // namespace korva::reporting

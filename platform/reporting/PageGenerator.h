@@ -26,6 +26,7 @@ public:
                   std::function<void(const Page&)> onFinish);
 
     void run();
+    qint64 records() const { return context_.records(); }
     // The pages kept so far (all of them after run(), when keeping).
     PageList takePages() { return std::move(pages_); }
 

@@ -4,6 +4,7 @@
 #include "platform/reporting/PrinterDevice.h"
 #include "platform/reporting/Report.h"
 
+#include <QDir>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -132,6 +133,9 @@ void PageViewer::print() {
     if (!report_) return;
     PrinterDevice printer(report_->showPrintDialog());
     report_->printTo(printer);
+    // Printed to a file: the user is told where it went.
+    if (const QString file = printer.writtenFile(); !file.isEmpty())
+        setStatus(QStringLiteral("Arquivo gravado em %1").arg(QDir::toNativeSeparators(file)));
 }
 
 void PageViewer::setStatus(const QString& text) {

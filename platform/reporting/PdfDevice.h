@@ -29,10 +29,12 @@ public:
     void abortJob(const Report& report, const std::shared_ptr<const PageList>& partial) override;
 
 private:
+    class Recorder;
     void discard();
 
     QString fileName_;
     std::unique_ptr<app::OutputFile> file_;
+    std::unique_ptr<Recorder> recorder_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     int pages_ = 0;

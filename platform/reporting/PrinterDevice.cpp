@@ -46,11 +46,16 @@ bool PrinterDevice::startJob(const Report& report) {
     painter_.reset();
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!chosenPrinter().isEmpty()) printer_->setPrinterName(chosenPrinter());
-    printer_->setDocName(report.documentName());
+    // The dialog offers a file named after the document when the user prints to a file.
+    printer_->setDocName(report.fileTitle());
     printer_->setFullPage(true);  // the pages carry their own margins
     printer_->setPageSize(QPageSize(report.pageSize(), QPageSize::Millimeter));
     const Setup& setup = setupHook();
     if (!(setup ? setup(*printer_, showPrintDialog_) : dialogSetup(*printer_, showPrintDialog_))) return false;
+    // A file keeps the report's name as its title; a printer's queue shows the job's name.
+    outputFile_ = printer_->outputFileName();
+    printer_->setDocName(outputFile_.isEmpty() ? report.documentName() : report.fileTitle());
+    written_ = false;
     from_ = 1;
     to_ = 0;
     if (printer_->printRange() == QPrinter::PageRange && printer_->fromPage() > 0) {
@@ -76,9 +81,11 @@ void PrinterDevice::addPage(const Page& page) {
 }
 
 void PrinterDevice::endJob(const Report&, const std::shared_ptr<const PageList>&) {
-    if (painter_) painter_->end();
+    if (painter_) written_ = painter_->end();
     painter_.reset();
 }
+
+QString PrinterDevice::writtenFile() const { return written_ ? outputFile_ : QString(); }
 
 void PrinterDevice::abortJob(const Report&, const std::shared_ptr<const PageList>&) {
     if (painter_) {

@@ -34,11 +34,16 @@ public:
     static void setPrinterName(const QString& name);
     static QString printerName();
 
+    // The file a completed run printed into (the dialog's "print to file"); empty otherwise.
+    QString writtenFile() const;
+
 private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     bool showPrintDialog_;
     int from_ = 1, to_ = 0;  // page range; to_ 0: to the end
+    QString outputFile_;
+    bool written_ = false;
 };
 
 }  // namespace korva::reporting

@@ -76,9 +76,15 @@ void Report::printToDevices() {
 void Report::printTo(Device& device) {
     if (!device.startJob(*this)) return;
     const bool keep = device.keepsPages();
+    PageGenerator* running = nullptr;
     PageGenerator generator(
-        *this, keep, [this](int page) { setStatus(QStringLiteral("Gerando página %1...").arg(page)); },
+        *this, keep,
+        [this, &running](int page) {
+            setStatus(QStringLiteral("Gerando página %1...").arg(page));
+            emit progress(running ? running->records() : 0, page);
+        },
         [&device](const Page& page) { device.addPage(page); });
+    running = &generator;
     try {
         if (beforePrint_) beforePrint_();
         generator.run();

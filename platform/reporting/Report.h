@@ -3,6 +3,7 @@
 #include "platform/reporting/Band.h"
 #include "platform/reporting/Group.h"
 #include "platform/reporting/Page.h"
+#include "platform/reporting/PdfDocumentInfo.h"
 
 #include <QMarginsF>
 #include <QObject>
@@ -35,8 +36,18 @@ public:
     void setMargins(const QMarginsF& marginsMm) { margins_ = marginsMm; }
     // Width between the left and right margins.
     double printableWidth() const { return pageSize_.width() - margins_.left() - margins_.right(); }
+    // The print job's name.
     QString documentName() const { return documentName_; }
     void setDocumentName(const QString& name) { documentName_ = name; }
+    // The report's own name for the files made of it: the name offered when
+    // printing to a file, and the PDF title. Empty: the document name.
+    QString fileTitle() const { return fileTitle_.isEmpty() ? documentName_ : fileTitle_; }
+    void setFileTitle(const QString& title) { fileTitle_ = title; }
+    // What a PDF of the report says of itself. Asked for once the pages are done, so
+    // that it can describe what the print run filled in; unset, the title is the
+    // file title.
+    void setPdfInfo(std::function<PdfDocumentInfo()> provider) { pdfInfo_ = std::move(provider); }
+    PdfDocumentInfo pdfInfo() const { return pdfInfo_ ? pdfInfo_() : PdfDocumentInfo{}; }
 
     // The pipeline is not owned; without one the detail band prints once.
     Pipeline* pipeline() const { return pipeline_; }
@@ -95,6 +106,8 @@ public:
 
 signals:
     void statusChanged(const QString& text);
+    // A print run goes on: the records printed and the pages started so far.
+    void progress(qint64 records, int pages);
 
 private:
     [[noreturn]] static void throwMissingElement(const QString& name);
@@ -103,6 +116,8 @@ private:
     QSizeF pageSize_{210, 297};
     QMarginsF margins_{6.35, 6.35, 6.35, 6.35};
     QString documentName_ = QStringLiteral("Report");
+    QString fileTitle_;
+    std::function<PdfDocumentInfo()> pdfInfo_;
     Pipeline* pipeline_ = nullptr;
     Band title_, header_, detail_, summary_, footer_;
     std::vector<std::unique_ptr<Group>> groups_;

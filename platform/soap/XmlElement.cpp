@@ -18,6 +18,13 @@ std::unique_ptr<XmlElement> XmlElement::parse(const QByteArray& document) {
             e->namespaceUri = r.namespaceUri().toString();
             e->name = r.name().toString();
             e->attributes = r.attributes();
+            // Shared with the parent unless this element declares prefixes of its own.
+            if (!stack.empty()) e->namespaces = stack.back()->namespaces;
+            for (const QXmlStreamNamespaceDeclaration& d : r.namespaceDeclarations()) {
+                if (d.prefix().isEmpty()) continue;  // the default namespace is the element's own, written with it
+                e->namespaces.removeIf([&d](const QXmlStreamNamespaceDeclaration& o) { return o.prefix() == d.prefix(); });
+                e->namespaces.append(d);
+            }
             XmlElement* raw = e.get();
             if (stack.empty()) {
                 if (root) throw SoapError(QStringLiteral("The XML document has more than one root element"));
@@ -69,20 +76,25 @@ std::unique_ptr<XmlElement> XmlElement::clone() const {
     e->name = name;
     e->attributes = attributes;
     e->text = text;
+    e->namespaces = namespaces;
     for (const auto& c : children) e->children.push_back(c->clone());
     return e;
 }
 
-void XmlElement::write(QXmlStreamWriter& w) const {
+void XmlElement::write(QXmlStreamWriter& w) const { write(w, nullptr); }
+
+void XmlElement::write(QXmlStreamWriter& w, const QXmlStreamNamespaceDeclarations* inScope) const {
+    // Declared before the element starts, so that the element itself takes its prefix where it has one.
+    for (const QXmlStreamNamespaceDeclaration& d : namespaces)
+        if (!inScope || !inScope->contains(d)) w.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
     w.writeStartElement(namespaceUri, name);
     for (const auto& a : attributes) {
-        // Namespace declarations are re-created by the writer as needed.
         if (a.qualifiedName().startsWith(QLatin1String("xmlns"))) continue;
         if (a.namespaceUri().isEmpty()) w.writeAttribute(a.name().toString(), a.value().toString());
         else w.writeAttribute(a.namespaceUri().toString(), a.name().toString(), a.value().toString());
     }
     if (!text.isEmpty()) w.writeCharacters(text);
-    for (const auto& c : children) c->write(w);
+    for (const auto& c : children) c->write(w, &namespaces);
     w.writeEndElement();
 }
 

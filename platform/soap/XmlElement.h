@@ -20,6 +20,10 @@ public:
     QXmlStreamAttributes attributes;
     QString text;  // character data directly inside the element
     std::vector<std::unique_ptr<XmlElement>> children;
+    // The prefixes in scope where the element was read (its own declarations and
+    // its ancestors'): attribute values such as type="xs:int" name them, so an
+    // element written back on its own declares them again.
+    QXmlStreamNamespaceDeclarations namespaces;
 
     // Parses a whole document; throws SoapError with the parser's position on malformed XML.
     static std::unique_ptr<XmlElement> parse(const QByteArray& document);
@@ -31,6 +35,10 @@ public:
 
     std::unique_ptr<XmlElement> clone() const;
     void write(QXmlStreamWriter& w) const;
+
+private:
+    // Declares only the prefixes `inScope` (the parent's) lacks.
+    void write(QXmlStreamWriter& w, const QXmlStreamNamespaceDeclarations* inScope) const;
 };
 
 // A run of sibling elements kept by reference from a record (shared, never copied).

@@ -141,15 +141,27 @@ void TF_Erro::Translate(QObject*, const std::exception& E) {
         return;
     }
     sMensagemTecnica = message;
-    {
-        korva::data::Query translation(this);
-        translation.setDatabaseName(QStringLiteral("Data_Base"));
-        translation.setSqlText(QStringLiteral("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual"));
-        translation.paramByName(QStringLiteral("1")).setAsString(message);
-        translation.open();
-        setMemoText(translation.eof() ? QString() : translation.fieldByName(QStringLiteral("mensagem")).asString());
-    }
+    setMemoText(mensagemTraduzida(message));
     showModal();
+}
+
+QString TF_Erro::mensagemTraduzida(const QString& mensagemTecnica) {
+    korva::data::TempQuery translation;
+    translation->setSqlText(QStringLiteral("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+    translation->paramByName(QStringLiteral("1")).setAsString(mensagemTecnica);
+    translation->open();
+    return translation->eof() ? QString() : translation->fieldByName(QStringLiteral("mensagem")).asString();
+}
+
+QString TF_Erro::mensagemCompleta(const QString& mensagemTecnica) {
+    QString traduzida;
+    try {
+        traduzida = mensagemTraduzida(mensagemTecnica);
+    } catch (const std::exception&) {
+        return mensagemTecnica;  // the database that translates may be what failed
+    }
+    if (traduzida.isEmpty() || traduzida == mensagemTecnica) return mensagemTecnica;
+    return traduzida + u'\n' + mensagemTecnica;
 }
 
 void TF_Erro::processAccountingError() {

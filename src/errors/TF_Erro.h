@@ -34,6 +34,12 @@ public:
     QAction* Fechar1;
 
     void Translate(QObject* Sender, const std::exception& E);
+    // The user's message for a raw error message, as the host database words it.
+    static QString mensagemTraduzida(const QString& mensagemTecnica);
+    // For callers without a window: the user's message followed by the technical
+    // text on a line of its own (only the technical text when the two agree or
+    // the translation itself fails).
+    static QString mensagemCompleta(const QString& mensagemTecnica);
     void SpeedButton1Click(QObject* Sender);
     void Copiarinformaestcnicas1Click(QObject* Sender);
 

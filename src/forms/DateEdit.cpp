@@ -1,7 +1,10 @@
 #include "src/forms/DateEdit.h"
 
+#include "platform/app/Application.h"
+#include "platform/app/Exception.h"
 #include "platform/app/FormatSettings.h"
 #include "platform/app/OleDate.h"
+#include "platform/i18n/Localizer.h"
 
 namespace fin080 {
 
@@ -10,6 +13,8 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 std::optional<double> DateEdit::date() const {
+    // Every position of the mask filled: a two-digit year is no date of this field.
+    if (!hasAcceptableInput()) return std::nullopt;
     return korva::app::FormatSettings::library().tryStrToDate(text());
 }
 
@@ -18,5 +23,21 @@ void DateEdit::setDate(double dayCount) {
 }
 
 void DateEdit::clearDate() { setText(QString()); }
+
+bool DateEdit::isEmpty() const {
+    for (QChar c : text())
+        if (c.isDigit()) return false;
+    return true;
+}
+
+bool DateEdit::allowFocusExit() {
+    if (isEmpty() || date()) return true;
+    const QString message = korva::i18n::Localizer::instance().text(QStringLiteral("cxSDateError"), QStringLiteral("Data inválida"));
+    // Reported as the platform's date edit reports it: an error for the application-wide handler.
+    korva::app::Application::handleException(
+        this, std::make_exception_ptr(korva::app::Exception(message + QStringLiteral(": ") + text())));
+    selectAll();
+    return false;
+}
 
 }  // namespace fin080

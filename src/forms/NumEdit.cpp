@@ -23,15 +23,20 @@ constexpr char16_t kCopy = 3, kBackspace = 8, kPaste = 22, kCut = 24;
 constexpr int kTextMargin = 2;
 
 // The box takes no more text than its width shows: it does not scroll.
+// The width the edit's text may take: its contents area less the text margins.
+int textRoom(const QLineEdit* edit) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QRect area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
+    return area.width() - 2 * kTextMargin;
+}
+
 class FitsWidth : public QValidator {
 public:
     explicit FitsWidth(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
     State validate(QString& input, int&) const override {
-        QStyleOptionFrame option;
-        option.initFrom(edit_);
-        option.lineWidth = edit_->hasFrame() ? edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit_) : 0;
-        const QRect area = edit_->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit_).marginsRemoved(edit_->textMargins());
-        return edit_->fontMetrics().horizontalAdvance(input) <= area.width() - 2 * kTextMargin ? Acceptable : Invalid;
+        return edit_->fontMetrics().horizontalAdvance(input) <= textRoom(edit_) ? Acceptable : Invalid;
     }
 
 private:
@@ -98,6 +103,10 @@ bool TNumEdit::inRange() const {
     return minValue_ <= value && value <= maxValue_;
 }
 
+int TNumEdit::widthToShow(const QString& sample) const {
+    return width() - textRoom(this) + fontMetrics().horizontalAdvance(sample);
+}
+
 bool TNumEdit::allowFocusExit() {
     try {
         if (inRange()) return true;
@@ -111,6 +120,9 @@ bool TNumEdit::allowFocusExit() {
 }
 
 QChar TNumEdit::characterOf(const QKeyEvent* event) {
+    // Editing shortcuts that type nothing reach the edit itself, never the filter.
+    if (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))
+        return QChar();
     if (event->matches(QKeySequence::Copy)) return QChar(kCopy);
     if (event->matches(QKeySequence::Paste)) return QChar(kPaste);
     if (event->matches(QKeySequence::Cut)) return QChar(kCut);

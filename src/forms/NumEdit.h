@@ -53,6 +53,8 @@ public:
     bool allowFocusExit() override;
     // What the box paints while it does not have the focus.
     QString paintedText() const;
+    // The width at which the box shows `sample` whole (it takes no more text than it shows).
+    int widthToShow(const QString& sample) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

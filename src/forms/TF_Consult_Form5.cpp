@@ -32,7 +32,10 @@ void TF_Consult_Form5::CliqueTitulo(korva::app::DataGrid* grid, int column) {
     auto* model = grid ? qobject_cast<korva::data::QueryModel*>(grid->model()) : nullptr;
     if (!model || !model->query()) throw korva::app::Exception(QStringLiteral("The grid is not fed by a query"));
     korva::data::Query& query = *model->query();
-    QString field = model->headerData(column, Qt::Horizontal).toString();
+    // The field's name, not the column's title: a display label is no column of the statement.
+    if (column < 0 || column >= query.fieldCount())
+        throw korva::app::Exception(QStringLiteral("The grid has no column %1").arg(column));
+    QString field = query.field(column).fieldName();
 
     int marker = -1;
     for (int i = 0; i < query.lineCount(); ++i)

@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace fin080 {
 namespace {
@@ -27,6 +28,9 @@ using korva::app::Application;
 using korva::reporting::PageViewer;
 
 const QColor kNavy(0, 0, 128);
+// The paging group and its page field as designed (three digits).
+constexpr int kPagingWidth = 155;
+constexpr int kPageFieldWidth = 34;
 
 // Zoom list items and what each makes of the viewer (percentage 0: a zoom mode).
 struct ZoomItem {
@@ -69,6 +73,7 @@ QToolButton* speedButton(QWidget* parent, QStyle::StandardPixmap glyph, const QS
 }  // namespace
 
 TF_Preview::TF_Preview(QWidget* parent) : Form(parent) {
+    setObjectName("F_Preview");
     setWindowTitle(QStringLiteral("Visualização"));
     // Shortcuts that the page field keeps for itself (Ctrl+Z is its undo) reach the
     // window's menu through the key preview.
@@ -88,6 +93,7 @@ TF_Preview::TF_Preview(QWidget* parent) : Form(parent) {
     layout->addWidget(edge);
 
     ppViewer1 = new PageViewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
     QPalette viewerColours = ppViewer1->palette();
     viewerColours.setColor(QPalette::Base, palette().color(QPalette::Base));  // the page: window colour
     ppViewer1->setPalette(viewerColours);
@@ -99,6 +105,7 @@ TF_Preview::TF_Preview(QWidget* parent) : Form(parent) {
     auto* statusLayout = new QHBoxLayout(Panel1);
     statusLayout->setContentsMargins(4, 0, 4, 0);
     L_Status = new QLabel(QStringLiteral("..."), Panel1);
+    L_Status->setObjectName(QStringLiteral("L_Status"));
     QFont bold = L_Status->font();
     bold.setBold(true);
     L_Status->setFont(bold);
@@ -173,6 +180,8 @@ void TF_Preview::buildToolBar(QWidget* bar) {
     };
     B_Sair = bigButton(QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), QStyle::SP_DialogCloseButton);
     B_Imprime = bigButton(QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), QStyle::SP_DialogSaveButton);
+    B_Sair->setObjectName(QStringLiteral("B_Sair"));
+    B_Imprime->setObjectName(QStringLiteral("B_Imprime"));
     row->addWidget(B_Sair);
     row->addWidget(B_Imprime);
 
@@ -189,7 +198,7 @@ void TF_Preview::buildToolBar(QWidget* bar) {
     row->addStretch(1);
 
     Panel2 = panel(Panel4, QFrame::Sunken);
-    Panel2->setFixedSize(155, 49);
+    Panel2->setFixedSize(kPagingWidth, 49);
     auto* paging = new QVBoxLayout(Panel2);
     paging->setContentsMargins(3, 1, 3, 2);
     paging->setSpacing(1);
@@ -203,7 +212,7 @@ void TF_Preview::buildToolBar(QWidget* bar) {
     SpeedButton4 = speedButton(Panel2, QStyle::SP_MediaSeekBackward, QStringLiteral("Página anterior"), small);
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
-    NumEdit1->setFixedWidth(34);
+    NumEdit1->setFixedWidth(kPageFieldWidth);
     NumEdit1->setAlignment(Qt::AlignHCenter);
     NumEdit1->setDecimals(0);
     NumEdit1->setShowSeparator(true);
@@ -227,6 +236,7 @@ void TF_Preview::buildToolBar(QWidget* bar) {
     Label3 = groupTitle(QStringLiteral("Zoom"), Panel3);
     zoom->addWidget(Label3);
     AdrockComboBox1 = new QComboBox(Panel3);
+    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
     AdrockComboBox1->setFixedWidth(124);
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     for (const ZoomItem& item : kZoomItems) AdrockComboBox1->addItem(QString::fromUtf8(item.text));
@@ -362,7 +372,18 @@ void TF_Preview::AdrockComboBox1Change(QObject*) {
     NumEdit1->setFocus(Qt::OtherFocusReason);
 }
 
-void TF_Preview::ppViewer1PageChange(QObject*) { NumEdit1->setValue(ppViewer1->absolutePageNo()); }
+void TF_Preview::ppViewer1PageChange(QObject*) {
+    fitPageField();
+    NumEdit1->setValue(ppViewer1->absolutePageNo());
+}
+
+void TF_Preview::fitPageField() {
+    const QString widest(QString::number(std::max(1, ppViewer1->pageCount())).size(), u'0');
+    const int width = std::max(kPageFieldWidth, NumEdit1->widthToShow(widest));
+    if (width == NumEdit1->minimumWidth()) return;
+    Panel2->setFixedWidth(kPagingWidth + width - kPageFieldWidth);
+    NumEdit1->setFixedWidth(width);
+}
 
 void TF_Preview::ppViewer1StatusChange(QObject*) { L_Status->setText(ppViewer1->statusText()); }
 

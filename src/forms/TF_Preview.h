@@ -82,6 +82,8 @@ protected:
 private:
     void buildToolBar(QWidget* bar);
     void gotoTypedPage();
+    // The page field takes as many digits as the report has pages.
+    void fitPageField();
 
     bool Executed = false;
 };

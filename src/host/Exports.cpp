@@ -18,7 +18,14 @@
 
 namespace {
 
-std::exception_ptr g_loadError;
+// Only constant-initialised state here: the load-time constructor below may run
+// before any file's dynamic initialisers (this file's come first in the
+// library), which would reset what it set. For the same reason nothing that
+// start-up reaches may rely on a namespace-scope object with a dynamic
+// initialiser: such state lives in function-local statics.
+
+// The failure of start-up, thrown by the first export; freed at unload.
+std::exception_ptr* g_loadError = nullptr;
 
 // Set by an exit handler. When the process ends with the library still
 // loaded, exit handlers (ours and Qt's static objects alike) run before the
@@ -29,7 +36,7 @@ bool g_processExiting = false;
 void markProcessExiting() { g_processExiting = true; }
 
 void rethrowLoadError() {
-    if (g_loadError) std::rethrow_exception(g_loadError);
+    if (g_loadError) std::rethrow_exception(*g_loadError);
 }
 
 __attribute__((constructor)) void onLoad() {
@@ -39,7 +46,7 @@ __attribute__((constructor)) void onLoad() {
         korva::services::ServiceCatalog::load();
         fin080::Library::startUp();
     } catch (...) {
-        g_loadError = std::current_exception();
+        g_loadError = new std::exception_ptr(std::current_exception());
     }
 }
 
@@ -50,6 +57,8 @@ __attribute__((destructor)) void onUnload() {
     } catch (...) {
     }
     korva::services::ServiceCatalog::unload();
+    delete g_loadError;
+    g_loadError = nullptr;
 }
 
 }  // namespace
@@ -68,6 +77,7 @@ __attribute__((visibility("default"))) void LibExit() {
 
 __attribute__((visibility("default"))) void Ex_F_RResultadoFinanceiro(std::int32_t, bool modal) {
     rethrowLoadError();
+    fin080::Library::requireRunning();
     fin080::ResultadoFinanceiroEntry::Ex_F_RResultadoFinanceiro(modal);
 }
 
@@ -81,14 +91,19 @@ __attribute__((visibility("default"))) std::int32_t Ex_F_RResultadoFinanceiroArq
     std::int32_t resultado = fin080::ResultadoFinanceiroArquivo::Erro;
     try {
         rethrowLoadError();
+        fin080::Library::requireRunning();
         QJsonParseError parse{};
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(opcoesJson ? opcoesJson : "{}"), &parse);
         if (!doc.isObject()) {
             texto = QStringLiteral("Opções inválidas: %1").arg(parse.errorString());
+            resultado = fin080::ResultadoFinanceiroArquivo::Recusado;
         } else {
             resultado = fin080::ResultadoFinanceiroArquivo::executa(fin080::ResultadoFinanceiroArquivo::opcoes(doc.object()),
                                                                     QString::fromUtf8(arquivo ? arquivo : ""), &texto);
         }
+    } catch (const fin080::ResultadoFinanceiroArquivo::Recusa& e) {
+        texto = e.message();
+        resultado = fin080::ResultadoFinanceiroArquivo::Recusado;
     } catch (const std::exception& e) {
         texto = QString::fromUtf8(e.what());
     }
@@ -99,6 +114,19 @@ __attribute__((visibility("default"))) std::int32_t Ex_F_RResultadoFinanceiroArq
         mensagem[n] = '\0';
     }
     return resultado;
+}
+
+// Headless progress: `ouvinte` hears the rows printed (or written) and the pages
+// made so far while Ex_F_RResultadoFinanceiroArquivo runs, on the calling thread;
+// null stops it. `contexto` is handed back as it is.
+__attribute__((visibility("default"))) void Ex_F_RResultadoFinanceiroProgresso(void (*ouvinte)(void*, std::int64_t, std::int32_t),
+                                                                              void* contexto) {
+    if (!ouvinte) {
+        fin080::ResultadoFinanceiroArquivo::setProgresso({});
+        return;
+    }
+    fin080::ResultadoFinanceiroArquivo::setProgresso(
+        [ouvinte, contexto](qint64 linhas, int paginas) { ouvinte(contexto, std::int64_t(linhas), std::int32_t(paginas)); });
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 #include "src/host/Library.h"
 
 #include "platform/app/Application.h"
+#include "platform/app/Exception.h"
 #include "platform/app/FormatSettings.h"
 #include "platform/data/Database.h"
 #include "platform/data/DatabaseHandle.h"
@@ -72,7 +73,14 @@ QString Library::ParametrosSessaoBDE() {
     return text;
 }
 
+void Library::requireRunning() {
+    if (!DataModule_Library)
+        throw korva::app::Exception(
+            QStringLiteral("A biblioteca já foi finalizada (LibExit); ela precisa ser carregada de novo antes de ser usada."));
+}
+
 void Library::DBSync(void* hostHandle) {
+    requireRunning();
     Application::ensureQtApplication();
     Application::setOnException([](QObject* sender, const std::exception& e) {
         if (F_Erro) F_Erro->Translate(sender, e);

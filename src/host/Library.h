@@ -18,6 +18,10 @@ public:
     // At unload: frees what the application object still owns and the application itself if the library made it.
     static void shutDown();
 
+    // After LibExit the global objects are gone and only unloading is left:
+    // every export but LibExit throws a clear error instead of using them.
+    static void requireRunning();
+
     // Reads and consumes the handshake rows of the host's session table.
     static QString ParametrosSessaoBDE();
 };

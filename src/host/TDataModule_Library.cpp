@@ -7,6 +7,7 @@
 #include "platform/data/TempQuery.h"
 #include "platform/i18n/LanguageDispatcher.h"
 #include "platform/i18n/Localizer.h"
+#include "platform/i18n/QtTranslation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +21,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     setObjectName("DataModule_Library");
     siLangDispatcher_Main = new korva::i18n::LanguageDispatcher({"Portuguese", "Spanish", "English"}, this);
     siLangDispatcher_Main->setObjectName("siLangDispatcher_Main");
+    qtTranslation = new korva::i18n::QtTranslation(siLangDispatcher_Main, this);
     Database1 = new korva::data::Database(QStringLiteral("Data_Base"), this);
     Database1->setObjectName("Database1");
     try {

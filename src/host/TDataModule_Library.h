@@ -12,13 +12,14 @@ class Database;
 namespace korva::i18n {
 class LanguageDispatcher;
 class Localizer;
+class QtTranslation;
 }
 
 namespace fin080 {
 
 // The one shared non-visual container: the library's connection Database1
-// ("Data_Base"), the language dispatcher and the localizer of the built-in
-// control texts.
+// ("Data_Base"), the language dispatcher with Qt's own translations, and the
+// localizer of the built-in control texts.
 class TDataModule_Library : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ public:
     ~TDataModule_Library() override;
 
     korva::i18n::LanguageDispatcher* siLangDispatcher_Main;
+    // Qt's standard dialogs (print, file) in the dispatcher's language.
+    korva::i18n::QtTranslation* qtTranslation;
     korva::data::Database* Database1;
     korva::i18n::Localizer& cxLocalizer;
 

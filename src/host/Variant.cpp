@@ -2,6 +2,8 @@
 
 #include "platform/app/FormatSettings.h"
 
+#include <charconv>
+
 namespace fin080 {
 
 QString Variant::toText() const {
@@ -13,7 +15,14 @@ QString Variant::toText() const {
     case varInteger:
     case varByte:
     case varInt64: return QString::number(value_.toLongLong());
-    case varSingle:
+    case varSingle: {
+        // With the single's own precision: 0.1 and not 0.100000001490116.
+        char digits[32];
+        const char* end = std::to_chars(digits, digits + sizeof digits, float(value_.toDouble())).ptr;
+        double shortest = 0;
+        std::from_chars(digits, end, shortest);
+        return fs.floatToStr(shortest);
+    }
     case varDouble:
     case varCurrency: return fs.floatToStr(value_.toDouble());
     case varDate: return fs.dateTimeToStr(value_.toDouble());

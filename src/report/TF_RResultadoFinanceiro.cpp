@@ -11,6 +11,8 @@
 #include "platform/data/ReadSnapshot.h"
 #include "platform/data/QueryModel.h"
 #include "platform/data/TempQuery.h"
+#include "platform/i18n/LanguageDispatcher.h"
+#include "platform/i18n/Translator.h"
 #include "platform/reporting/CheckBox.h"
 #include "platform/reporting/Image.h"
 #include "platform/reporting/Label.h"
@@ -119,6 +121,8 @@ QStringList TF_RResultadoFinanceiro::listaOrdenacao(int grupo) {
 TF_RResultadoFinanceiro::TF_RResultadoFinanceiro(QWidget* parent) : TF_Print_Form5(parent) {
     setObjectName("F_RResultadoFinanceiro");
     setWindowTitle(QStringLiteral("Resultado Financeiro"));
+    // The report's own caption replaces the base's "Relatorio" row; it has no other language.
+    siLang_F_Print_Form5->addProperty(this, "windowTitle", {QStringLiteral("Resultado Financeiro")});
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setFixedSize(714, 563);
@@ -151,6 +155,8 @@ TF_RResultadoFinanceiro::TF_RResultadoFinanceiro(QWidget* parent) : TF_Print_For
                                                     pipeline(qrySubRelatorioGrupo1), pipeline(qrySubRelatorioGrupo2),
                                                     pipeline(qrySubRelatorioGrupo3), pipeline(qrySubRelatorioGrupo4)});
     ppRelatorio->setBeforePrint([this] { ppRelatorioBeforePrint(); });
+    // A file made of the report (printed to a file, PDF) is named after it.
+    ppRelatorio->setFileTitle(windowTitle());
 
     buildControls();
     // One handler serves both report buttons; the base's guard wraps it at creation.
@@ -287,7 +293,8 @@ void TF_RResultadoFinanceiro::buildControls() {
     connect(cmbOpcaoFiltro, &QComboBox::currentIndexChanged, this, on(cmbOpcaoFiltro, &TF_RResultadoFinanceiro::cmbOpcaoFiltroChange));
     setExitHandler(cmbOpcaoFiltro, [this] { cmbOpcaoFiltroChange(cmbOpcaoFiltro); });
     setExitHandler(edtTabelaPreco, [this] { edtTabelaPrecoExit(edtTabelaPreco); });
-    edtTabelaPreco->installEventFilter(this);
+    // edtTabelaPrecoKeyDown needs no filter on the edit: with key preview the form
+    // already sees every key of its controls (a second filter would run it twice).
 }
 
 int TF_RResultadoFinanceiro::valorizacao() const { return itemIndex(rdgValorizacao); }
@@ -612,6 +619,7 @@ void TF_RResultadoFinanceiro::ppRelatorioBeforePrint() {
     check("CKMateriais", materiais);
 }
 
+// Key preview brings every key of the application here once; the edit's own keys run its KeyDown handler.
 bool TF_RResultadoFinanceiro::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtTabelaPreco && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -9,11 +9,13 @@
 namespace korva::host {
 
 QString GuiCommand::usage() const {
-    return QStringLiteral("gui FILE [--user U] [--company N] [--language 1|2|3] [--modeless]");
+    return QStringLiteral("gui FILE [--user U] [--company N] [--language 1|2|3] [--locale NAME] [--modeless]");
 }
 
 QString GuiCommand::summary() const {
-    return QStringLiteral("open the financial result window on the database FILE, as the host would");
+    return QStringLiteral(
+        "open the financial result window on the database FILE, as the host would; --locale sets the regional\n"
+        "    settings (pt_BR, es_ES, en_US, ...; default: the environment's, pt_BR where it names none)");
 }
 
 int GuiCommand::run(const QStringList& args, QTextStream&, QTextStream& err) {

@@ -44,7 +44,12 @@ void HostSession::run(const QString& sql, const std::vector<std::pair<QString, Q
 
 // One connection for the whole run: the company is looked up on the session's own.
 HostSession::HostSession(const Options& o) : connection_(hostdb::HostConnection::open(o.file, o.user)), company_(o.company) {
-    if (company_ <= 0) {
+    // The host works in one of the user's companies, never in one the user may not see.
+    QVariant permitted;
+    if (company_ > 0)
+        run(QStringLiteral("SELECT KORVA.PERMISSAO_EMPRESA(:EMPRESA) FROM DUAL"), {{QStringLiteral("EMPRESA"), QVariant(qint64(company_))}},
+            &permitted);
+    if (company_ <= 0 || permitted.isNull() || permitted.toInt() != 1) {
         QVariant first;
         run(QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KORVA.EMPRESAS_PERMITIDAS"), {}, &first);
         company_ = first.isNull() ? 1 : first.toInt();

@@ -19,7 +19,7 @@ public:
     struct Options {
         QString file;  // a database file or a server's postgresql:// URL
         QString user = QStringLiteral("KORVA");
-        int company = 0;  // 0: the user's first permitted company
+        int company = 0;  // 0, or one the user may not see: the user's first permitted company
         int language = 1;
     };
     // Takes --user, --company and --language (with their value) at args[i]; false when args[i] is none of them.

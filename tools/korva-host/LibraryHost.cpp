@@ -13,6 +13,21 @@ using DBSyncFn = void (*)(std::int32_t, void*, std::int32_t);
 using LibExitFn = void (*)();
 using ShowFn = void (*)(std::int32_t, bool);
 using FileFn = std::int32_t (*)(const char*, const char*, char*, std::int32_t);
+using ProgressFn = void (*)(LibraryHost::Progress, void*);
+// An exception thrown by the library is an object of the library's code (its
+// type, its message): the host may unload the library before the exception is
+// caught, so it crosses the boundary as one of the host's own.
+template <class F>
+void call(F&& entry) {
+    try {
+        entry();
+    } catch (const std::exception& e) {
+        throw app::Exception(QString::fromUtf8(e.what()));
+    } catch (...) {
+        throw app::Exception(QStringLiteral("the library failed with an unknown error"));
+    }
+}
+
 }  // namespace
 
 QString LibraryHost::defaultPath() {
@@ -42,11 +57,15 @@ void* LibraryHost::symbol(const char* name) const {
 }
 
 void LibraryHost::DBSync(void* handle) {
-    reinterpret_cast<DBSyncFn>(symbol("DBSync"))(0, handle, 0);
+    const auto dbSync = reinterpret_cast<DBSyncFn>(symbol("DBSync"));
+    call([&] { dbSync(0, handle, 0); });
     synchronised_ = true;
 }
 
-void LibraryHost::Ex_F_RResultadoFinanceiro(bool modal) { reinterpret_cast<ShowFn>(symbol("Ex_F_RResultadoFinanceiro"))(0, modal); }
+void LibraryHost::Ex_F_RResultadoFinanceiro(bool modal) {
+    const auto show = reinterpret_cast<ShowFn>(symbol("Ex_F_RResultadoFinanceiro"));
+    call([&] { show(0, modal); });
+}
 
 int LibraryHost::Ex_F_RResultadoFinanceiroArquivo(const QByteArray& optionsJson, const QString& output, QString* message) {
     char buffer[4096] = {};
@@ -54,6 +73,10 @@ int LibraryHost::Ex_F_RResultadoFinanceiroArquivo(const QByteArray& optionsJson,
         optionsJson.constData(), output.toUtf8().constData(), buffer, int(sizeof buffer));
     *message = QString::fromUtf8(buffer);
     return status;
+}
+
+void LibraryHost::Ex_F_RResultadoFinanceiroProgresso(Progress progress, void* context) {
+    reinterpret_cast<ProgressFn>(symbol("Ex_F_RResultadoFinanceiroProgresso"))(progress, context);
 }
 
 }  // namespace korva::host

@@ -21,6 +21,9 @@ public:
     void Ex_F_RResultadoFinanceiro(bool modal);
     // Returns 0 when written, 2 when refused, 1 on failure; message says why.
     int Ex_F_RResultadoFinanceiroArquivo(const QByteArray& optionsJson, const QString& output, QString* message);
+    // Hears the rows and pages of the headless run while it goes on; null stops it.
+    using Progress = void (*)(void* context, std::int64_t rows, std::int32_t pages);
+    void Ex_F_RResultadoFinanceiroProgresso(Progress progress, void* context);
 
 private:
     void* symbol(const char* name) const;

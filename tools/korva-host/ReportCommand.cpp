@@ -3,6 +3,7 @@
 #include "platform/app/Exception.h"
 #include "tools/korva-host/HostSession.h"
 #include "tools/korva-host/LibraryHost.h"
+#include "tools/korva-host/ProgressLine.h"
 
 #include <QJsonDocument>
 #include <QFile>
@@ -27,17 +28,22 @@ bool isStandardOutput(const QString& path) {
 
 QString ReportCommand::usage() const {
     return QStringLiteral(
-        "report FILE --out PATH [--format pdf|json] [--user U] [--company N] [--date YYYY-MM-DD] [--long-term DAYS] [--no-payables]\n"
-        "           [--no-receivables] [--valuation 0|1|2|3] [--price-table NUMERO_TABELA] [--no-materials] [--classes XYZ]\n"
-        "           [--analytic GROUP_INDEX] [--order K] [--zero-stock]");
+        "report FILE --out PATH [--format pdf|json|xlsx] [--user U] [--company N] [--locale NAME] [--date YYYY-MM-DD]\n"
+        "           [--long-term DAYS] [--no-payables] [--no-receivables] [--valuation 0|1|2|3] [--price-table NUMERO_TABELA]\n"
+        "           [--no-materials] [--classes XYZ] [--analytic GROUP_INDEX] [--order K] [--zero-stock]");
 }
 
 QString ReportCommand::summary() const {
     return QStringLiteral(
-        "write the financial result report of FILE to PATH (PDF when it ends in .pdf, JSON when it ends in .json,\n"
-        "    or as --format says; '-' is standard output); an existing regular file is replaced only once the new one\n"
+        "write the financial result report of FILE to PATH (PDF when it ends in .pdf, a workbook when it ends in\n"
+        "    .xlsx, JSON otherwise, or as --format says; '-' is standard output); an existing regular file is replaced only once the new one\n"
         "    is complete, a device or FIFO is written to, never replaced; the options are the window's, with its\n"
-        "    defaults; a refused request exits with status 2");
+        "    defaults. --company chooses the report's company as the window's list does: 0 is all companies\n"
+        "    (<Todas>), any other must be one the user may choose; without it, the session's company. --locale sets\n"
+        "    the regional settings (pt_BR, es_ES, en_US, ...; default: the environment's, pt_BR where it names none).\n"
+        "    Exit status: 0 written; 1 failed (database, file), nothing written; 2 refused (a company, group, ordering\n"
+        "    or price table the window does not offer, a date that is not one, a request the window refuses),\n"
+        "    nothing written. On a terminal, a run longer than a second shows its progress on standard error.");
 }
 
 int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -46,6 +52,13 @@ int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& e
         QString output;
         QJsonObject request;
         for (int i = 0; i < args.size(); ++i) {
+            // The report's company, as chosen in the window's list; the session works
+            // in it when it is one company, else in the user's first.
+            if (args[i] == QLatin1String("--company")) {
+                HostSession::takeOption(args, i, options);
+                request.insert("empresa", options.company);
+                continue;
+            }
             if (HostSession::takeOption(args, i, options)) continue;
             const QString& a = args[i];
             auto value = [&]() {
@@ -82,8 +95,13 @@ int ReportCommand::run(const QStringList& args, QTextStream& out, QTextStream& e
         LibraryHost library;
         library.DBSync(session.handle());
         QString message;
-        const int status =
-            library.Ex_F_RResultadoFinanceiroArquivo(QJsonDocument(request).toJson(QJsonDocument::Compact), output, &message);
+        int status = 0;
+        {
+            ProgressLine progress;  // erased before anything else is said
+            if (progress.active()) library.Ex_F_RResultadoFinanceiroProgresso(&ProgressLine::hear, &progress);
+            status = library.Ex_F_RResultadoFinanceiroArquivo(QJsonDocument(request).toJson(QJsonDocument::Compact), output, &message);
+            if (progress.active()) library.Ex_F_RResultadoFinanceiroProgresso(nullptr, nullptr);
+        }
         if (status != 0) {
             err << "korva-host: " << message << "\n";
             return status;

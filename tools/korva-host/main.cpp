@@ -1,7 +1,10 @@
 #include "tools/korva-host/GuiCommand.h"
 #include "tools/korva-host/InitDbCommand.h"
 #include "tools/korva-host/ReportCommand.h"
+#include "tools/korva-host/RunEnvironment.h"
 #include "tools/korva-host/SqlCommand.h"
+
+#include "platform/app/Exception.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace korva::host;
@@ -51,16 +55,29 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, Comman
 
 int main(int argc, char** argv) {
     const auto list = commands();
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     Command::Widgets widgets = Command::Widgets::None;
     for (const auto& c : list)
-        if (argc > 1 && c->name() == QString::fromLocal8Bit(argv[1])) widgets = c->widgets();
+        if (!args.isEmpty() && c->name() == args.first()) widgets = c->widgets();
+    // The library's formats follow the regional settings as Qt reads them at its
+    // start: they, and Qt's runtime folder, are settled before the application object.
+    std::optional<RunEnvironment> environment;
+    if (widgets != Command::Widgets::None) {
+        try {
+            RunEnvironment::applyLocale(RunEnvironment::takeLocale(args));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "korva-host: %s\n", qPrintable(korva::app::messageOf(e)));
+            return 2;
+        }
+        environment.emplace();
+    }
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv, widgets);
     if (!app) {
         std::fprintf(stderr, "korva-host: the window needs a display (DISPLAY is not set); use 'report' to write the report without one\n");
         return 1;
     }
     QTextStream out(stdout), err(stderr);
-    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         printUsage(err, list);
         return 1;

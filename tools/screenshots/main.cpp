@@ -1,45 +1,155 @@
 // Takes the pictures of the library's windows shown in docs/: the report window
-// (synthetic and analytic), a preview page, the four lookup dialogs and the
-// error dialog, over the demo database. Run it under Xvfb (scripts/screenshots.sh).
+// (synthetic and analytic), a preview page, the lookup dialog and the error
+// dialog, over the demo database. Run it under Xvfb (scripts/screenshots.sh).
+//
+// It plays the host: its own session on the database, the library loaded with
+// dlopen, DBSync and the report export. The windows the export opens are then
+// worked through Qt alone, by the names and captions of their controls, as a
+// user works them; nothing here knows the library's classes.
 
-#include "hostdb/HostConnection.h"
-#include "platform/app/Application.h"
-#include "platform/app/DatabaseError.h"
-#include "platform/app/Form.h"
-#include "src/forms/DBLookupComboBox.h"
-#include "src/forms/DateEdit.h"
-#include "src/forms/TF_Preview.h"
-#include "src/host/Globals.h"
-#include "src/host/Library.h"
-#include "platform/app/SpeedButton.h"
-#include "platform/app/TableView.h"
-#include "platform/data/Query.h"
-#include "src/lookup/TF_PesquisaGlobal.h"
-#include "src/lookup/TF_PesquisaGlobal2.h"
-#include "src/lookup/TF_PesquisaGlobal5.h"
-#include "src/lookup/TF_PesquisaGlobal5Report.h"
-#include "src/report/TF_RResultadoFinanceiro.h"
+#include "platform/app/Exception.h"
+#include "platform/data/DatabaseHandle.h"
+#include "tools/korva-host/HostSession.h"
+#include "tools/korva-host/LibraryHost.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <sqlite3.h>
-
-using namespace fin080;
 
 namespace {
 
 QString g_out;
+int g_failures = 0;
+
+void fail(const QString& what) {
+    std::fprintf(stderr, "korva-screenshots: %s\n", qPrintable(what));
+    ++g_failures;
+}
 
 void save(QWidget& w, const char* name) {
     QApplication::processEvents();
     const QString path = QDir(g_out).filePath(QString::fromLatin1(name));
-    if (!w.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    if (!w.grab().save(path)) fail(QStringLiteral("cannot write %1").arg(path));
     else std::printf("%s\n", qPrintable(path));
+}
+
+// The visible window of that object name, or nullptr.
+QWidget* window(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String(name)) return w;
+    return nullptr;
+}
+
+template <class T>
+T* control(QWidget& window, const char* name) {
+    T* c = window.findChild<T*>(QString::fromLatin1(name));
+    if (!c) throw korva::app::Exception(QStringLiteral("%1 has no control %2").arg(window.objectName(), QLatin1String(name)));
+    return c;
+}
+
+// The button whose caption reads `text` (a radio item, say).
+QAbstractButton* button(QWidget& window, const QString& text) {
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
+        if (b->text() == text) return b;
+    throw korva::app::Exception(QStringLiteral("%1 has no button %2").arg(window.objectName(), text));
+}
+
+// Runs `step` on the window once it is up, inside whatever (modal) loop shows it.
+void whenShown(const char* name, std::function<void(QWidget&)> step) {
+    auto* timer = new QTimer;
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* w = window(name);
+        if (!w && waited->elapsed() < 20000) return;
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+        if (!w) {
+            fail(QStringLiteral("the window %1 never showed").arg(QLatin1String(name)));
+            return;
+        }
+        try {
+            step(*w);
+        } catch (const std::exception& e) {
+            fail(korva::app::messageOf(e));
+            w->close();
+        }
+    });
+    timer->start(50);
+}
+
+// Lets the event loop run until `done` holds (a window generating its pages, say).
+void waitFor(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void hostExec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) fail(QString::fromUtf8(error ? error : "?"));
+    sqlite3_free(error);
+}
+
+void takePictures(QWidget& form, sqlite3* host) {
+    // Xvfb runs no window manager: the window is made the active one, as a click on it would.
+    QApplication::setActiveWindow(&form);
+    auto* data = control<QLineEdit>(form, "edtDataBase");
+    data->setText(QStringLiteral("28/06/2024"));
+    save(form, "resultado-financeiro-sintetico.png");
+
+    // The synthetic report in the preview, its first page rendered.
+    whenShown("F_Preview", [](QWidget& preview) {
+        // Without a window manager the preview cannot be maximised: it is enlarged as a user would.
+        preview.resize(1000, 1150);
+        auto* status = control<QLabel>(preview, "L_Status");
+        waitFor([status] { return status->text().startsWith(QStringLiteral("Página")); });
+        save(preview, "visualizacao.png");
+        preview.close();
+    });
+    control<QAbstractButton>(form, "B_Visualiza")->click();
+
+    button(form, QStringLiteral("Analítico"))->click();
+    control<QComboBox>(form, "cmbOpcaoFiltro")->setCurrentIndex(2);
+    save(form, "resultado-financeiro-analitico.png");
+
+    // The lookup dialog over the price tables of every company, after a search.
+    auto* empresa = control<QComboBox>(form, "cmbEmpresa");
+    empresa->setCurrentIndex(empresa->findText(QStringLiteral("<Todas>")));
+    button(form, QStringLiteral("Tabela Preço Estoque"))->click();
+    whenShown("F_PesquisaGlobal5", [](QWidget& lookup) {
+        lookup.resize(640, 420);
+        control<QComboBox>(lookup, "ComboBox1")->setCurrentIndex(1);
+        control<QLineEdit>(lookup, "Word_Search")->setText(QStringLiteral("a"));
+        control<QAbstractButton>(lookup, "B_Localiza")->click();
+        save(lookup, "pesquisa.png");
+        lookup.close();
+    });
+    control<QAbstractButton>(form, "btnTabelaPreco")->click();
+
+    // The error dialog: the host's price tables are out of reach for a moment (a
+    // view of the host's own session over a table that is not there), and a typed
+    // table number is looked up when the field is left.
+    hostExec(host, "CREATE TEMP VIEW \"KORVA_VEN.TABELA_PRECO\" AS SELECT * FROM \"KORVA_VEN.TABELA_PRECO_AUSENTE\"");
+    whenShown("F_Erro", [](QWidget& erro) {
+        save(erro, "erro.png");
+        erro.close();
+    });
+    QApplication::setActiveWindow(&form);
+    auto* tabela = control<QLineEdit>(form, "edtTabelaPreco");
+    tabela->setFocus();
+    tabela->setText(QStringLiteral("1"));
+    data->setFocus();
+    hostExec(host, "DROP VIEW temp.\"KORVA_VEN.TABELA_PRECO\"");
 }
 
 }  // namespace
@@ -52,101 +162,24 @@ int main(int argc, char** argv) {
     }
     g_out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(g_out);
-    hostdb::HostConnection host = hostdb::HostConnection::open(QString::fromLocal8Bit(argv[1]), QStringLiteral("KORVA"));
-    sqlite3_exec(host.handle(), "SELECT \"KORVA.PKG_KORVA.SET_EMPRESA\"(1)", nullptr, nullptr, nullptr);
-    Library::startUp();
-    Library::DBSync(const_cast<korva::data::DatabaseHandle*>(&host.databaseHandle()));
-
-    auto* form = TF_Print_Form5::create<TF_RResultadoFinanceiro>();
-    form->show();
-    form->edtDataBase->setText(QStringLiteral("28/06/2024"));
-    save(*form, "resultado-financeiro-sintetico.png");
-
-    // The preview of the synthetic report, rendered.
-    korva::app::Form::setModalHook([](korva::app::Form& f) {
-        if (auto* preview = qobject_cast<TF_Preview*>(&f)) {
-            preview->resize(1000, 1150);
-            preview->NumEdit1Enter(preview);
-            save(*preview, "visualizacao.png");
-        }
-        f.close();
-    });
-    form->B_Visualiza->click();
-
-    form->setOpcao(1);
-    form->cmbOpcaoFiltro->setCurrentIndex(2);
-    save(*form, "resultado-financeiro-analitico.png");
-
-    // The lookup dialog over the price tables of every company, after a search.
-    form->cmbEmpresa->setKeyValue(0);
-    form->setValorizacao(2);
-    korva::app::Form::setModalHook([](korva::app::Form& f) {
-        auto& lookup = static_cast<TF_PesquisaGlobal5&>(f);
-        lookup.resize(640, 420);
-        lookup.ComboBox1->setCurrentIndex(1);
-        lookup.Word_Search->setText(QStringLiteral("a"));
-        try {
-            lookup.B_LocalizaClick(nullptr);
-        } catch (...) {
-        }
-        save(lookup, "pesquisa.png");
-        f.close();
-    });
-    form->btnTabelaPrecoClick(form->btnTabelaPreco);
-
-    // The first-generation lookup over the customers, searched by a word.
-    F_PesquisaGlobal->Query->setSqlText(QStringLiteral(
-        "SELECT CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM KORVA_FIN.CLIENTE "
-        "WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch ORDER BY RAZAO_SOCIAL"));
-    F_PesquisaGlobal->ResultField = 1;
-    F_PesquisaGlobal->WordSearch = true;
-    korva::app::Form::setModalHook([](korva::app::Form& f) {
-        auto& lookup = static_cast<TF_PesquisaGlobal&>(f);
-        lookup.Word_Search->setText(QStringLiteral("com"));
-        lookup.B_PesquisaClick(nullptr);
-        save(lookup, "pesquisa-global.png");
-        f.close();
-    });
-    F_PesquisaGlobal->Open();
-
-    // Its successor over the materials, after a search.
-    korva::app::Form::setModalHook([](korva::app::Form& f) {
-        auto& lookup = static_cast<TF_PesquisaGlobal2&>(f);
-        lookup.Word_Search->setText(QStringLiteral("a"));
-        lookup.B_PesquisaClick(nullptr);
-        save(lookup, "pesquisa-global2.png");
-        f.close();
-    });
-    F_PesquisaGlobal2->Open(QStringLiteral("SELECT CODIGO_MATERIAL \"Código\", NOME \"Material\", TIPO_MATERIAL \"Tipo\", "
-                                           "XYZ \"Classificação\" FROM KORVA_MAT.MATERIAL ORDER BY NOME"),
-                            1, 2, 1, pgWordSearch);
-
-    // The multi-select lookup over the bank accounts, active and inactive, a few checked.
-    F_PesquisaGlobal5Report->parametrosPesquisa.Sql = QStringLiteral(
-        "SELECT 0 SEL, SEQUENCIAL_CONTA_CORRENTE \"Código\", NOME \"Conta\", NUMERO_CONTA \"Número\", "
-        "CODIGO_EMPRESA \"Empresa\", DECODE(ATIVA, 'S', 1, 0) ATIVO FROM KORVA_FIN.CONTA_CORRENTE");
-    F_PesquisaGlobal5Report->parametrosPesquisa.utilizaMultiplasSelecao = true;
-    korva::app::Form::setModalHook([](korva::app::Form& f) {
-        auto& lookup = static_cast<TF_PesquisaGlobal5Report&>(f);
-        lookup.chkInativos->click();
-        lookup.b_SelecionarTodos->click();
-        QAbstractItemModel* m = lookup.cxGrid1DBTableView1->model();
-        for (int row : {1, 3}) m->setData(m->index(row, TF_PesquisaGlobal5Report::grdColunSelecionado), Qt::Unchecked, Qt::CheckStateRole);
-        lookup.cxGrid1DBTableView1->setCurrentSourceRow(4);
-        lookup.cxGrid1DBTableView1->setFocus();
-        save(lookup, "pesquisa-multipla.png");
-        f.close();
-    });
-    F_PesquisaGlobal5Report->Open();
-
-    // The error dialog with a translated database error.
-    korva::app::Form::setModalHook([](korva::app::Form& f) {
-        save(f, "erro.png");
-        f.close();
-    });
-    korva::app::Application::handleException(nullptr, std::make_exception_ptr(korva::app::DatabaseError(
-                                                             QStringLiteral("ORA-00942: table or view does not exist"))));
-    delete form;
-    Library::LibExit();
-    return 0;
+    try {
+        korva::host::HostSession::Options options;
+        options.file = QString::fromLocal8Bit(argv[1]);
+        options.company = 1;
+        korva::host::HostSession session(options);
+        session.writeConnectionParameters(options);
+        korva::host::LibraryHost library;
+        library.DBSync(session.handle());
+        // The error dialog's picture plays with the session's own objects: a file's session.
+        sqlite3* host = korva::data::DatabaseHandle::from(session.handle()).sqlite();
+        if (!host) throw korva::app::Exception(QStringLiteral("the pictures are taken over a database file"));
+        whenShown("F_RResultadoFinanceiro", [host](QWidget& form) {
+            takePictures(form, host);
+            form.close();
+        });
+        library.Ex_F_RResultadoFinanceiro(true);
+    } catch (const std::exception& e) {
+        fail(korva::app::messageOf(e));
+    }
+    return g_failures == 0 ? 0 : 1;
 }

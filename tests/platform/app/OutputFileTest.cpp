@@ -151,7 +151,12 @@ TEST_F(OutputFileTest, AFileWrittenByNameIsCommittedInPlace) {
     const QString target = path("planilha.xlsx");
     OutputFile out(target);
     const QString staging = out.openStaging();
-    EXPECT_EQ(QFileInfo(staging).absolutePath(), QFileInfo(target).absolutePath()) << "beside the target";
+    // On the target's own file system (a file without a name there, reached through /proc).
+    struct stat staged {}, folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(staging).constData(), &staged), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &folder), 0);
+    EXPECT_EQ(staged.st_dev, folder.st_dev) << "beside the target";
+    EXPECT_EQ(names(), QStringList{}) << "nothing named before the commit";
     put(staging, kPayload);
     out.commit();
     EXPECT_EQ(contents(target), kPayload);

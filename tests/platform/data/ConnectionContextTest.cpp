@@ -49,5 +49,36 @@ TEST_F(HostDatabaseTest, OnlyOneStatementPerText) {
     context.release(stmt, true);
 }
 
+// The dialect needs a case-sensitive LIKE and no double-quoted strings; a
+// connection it only visits gets its own settings back when it leaves.
+TEST(ConnectionContext, LeavesTheConnectionsSettingsAsItFoundThem) {
+    auto run = [](sqlite3* db, const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return QStringLiteral("error");
+        const QString result = sqlite3_step(stmt) == SQLITE_ROW ? QString::number(sqlite3_column_int(stmt, 0)) : QStringLiteral("no row");
+        sqlite3_finalize(stmt);
+        return result;
+    };
+    const char* like = "SELECT 'abc' LIKE 'ABC'";
+    const char* dqs = "SELECT 1 WHERE 'x' = \"x\"";
+    for (const bool hostSetsThemItself : {false, true}) {
+        SCOPED_TRACE(hostSetsThemItself ? "the host's own settings" : "SQLite's defaults");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+        if (hostSetsThemItself) {
+            sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        }
+        const QString likeBefore = run(db, like), dqsBefore = run(db, dqs);
+        ConnectionContext::install(db);
+        EXPECT_EQ(run(db, like), "0") << "case-sensitive while in use";
+        EXPECT_EQ(run(db, dqs), "error") << "a double-quoted name is never a string while in use";
+        ConnectionContext::uninstall(db);
+        EXPECT_EQ(run(db, like), likeBefore);
+        EXPECT_EQ(run(db, dqs), dqsBefore);
+        EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
+    }
+}
+
 }  // namespace
 }  // namespace korva::data::test

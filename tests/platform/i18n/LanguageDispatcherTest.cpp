@@ -63,6 +63,34 @@ TEST(LanguageDispatcherTest, FreedTranslatorsAreForgottenAndNewFormsStartTransla
     EXPECT_EQ(late.button->text(), "E&xit");
 }
 
+// A form fills its table first and is linked to the dispatcher afterwards: the
+// link applies the active language, dialog words included.
+TEST(LanguageDispatcherTest, ATableLinkedLaterShowsTheActiveLanguageAtOnce) {
+    LanguageDispatcher dispatcher({"Portuguese", "Spanish", "English"});
+    dispatcher.setActiveLanguage(2);
+    MessageBox::setTexts(MessageTexts{});
+    FormWithButton form;
+    Translator t(&form.form);
+    t.addProperty(form.button, "text", {"&Sair", "&Salir", "E&xit"});
+    t.addProperty(&form.form, "windowTitle", {"Relatorio", "Reporte", "Report"});
+    MessageTexts spanish;
+    spanish.warning = "Advertencia";
+    t.setMessageTexts({MessageTexts{}, spanish, MessageTexts{}});
+    EXPECT_EQ(form.button->text(), "&Sair") << "nothing applied before the link";
+    t.setDispatcher(&dispatcher);
+    EXPECT_EQ(form.button->text(), "&Salir");
+    EXPECT_EQ(form.form.windowTitle(), "Reporte");
+    EXPECT_EQ(MessageBox::texts().warning, "Advertencia");
+    // A later entry for the same property (a derived form's own caption) replaces the first.
+    form.form.setWindowTitle("Resultado Financeiro");
+    t.addProperty(&form.form, "windowTitle", {"Resultado Financeiro"});
+    dispatcher.setActiveLanguage(3);
+    EXPECT_EQ(form.button->text(), "E&xit");
+    EXPECT_EQ(form.form.windowTitle(), "Resultado Financeiro");
+    dispatcher.setActiveLanguage(1);
+    EXPECT_EQ(MessageBox::texts().warning, "Warning");
+}
+
 TEST(LanguageDispatcherTest, MessageDialogWordsFollowTheLanguage) {
     LanguageDispatcher dispatcher({"Portuguese", "Spanish", "English"});
     QObject owner;

@@ -7,6 +7,7 @@
 #include "platform/reporting/Report.h"
 #include "platform/reporting/SystemVariable.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -71,6 +72,10 @@ TEST_F(PdfDeviceTest, WritesEveryPageWithTheTextsWhereTheLayoutPutThem) {
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("595 x 842 pts (A4)"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Listagem"))) << info.toStdString();
+    // A title of its own replaces the document name.
+    listing.report.setFileTitle(QStringLiteral("Relação de Títulos"));
+    listing.report.print();
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {file}).contains(QRegularExpression(QStringLiteral("Title:\\s+Relação de Títulos\\n"))));
 
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Relação de Títulos"))) << text.toStdString();
@@ -84,6 +89,44 @@ TEST_F(PdfDeviceTest, WritesEveryPageWithTheTextsWhereTheLayoutPutThem) {
     const auto match = word.match(boxes);
     ASSERT_TRUE(match.hasMatch()) << boxes.left(2000).toStdString();
     EXPECT_NEAR(match.captured(1).toDouble() / kPointsPerMm, 6.35 + 183.4, 0.3);
+}
+
+// Title, subject, author and creator describe the run; they are asked for once the
+// pages are done, so they can say what the print run filled in.
+TEST_F(PdfDeviceTest, TheDocumentInformationDescribesTheRun) {
+    Listing listing;
+    const QString file = path(QStringLiteral("descrito.pdf"));
+    QString filledIn;
+    listing.report.setBeforePrint([&] { filledIn = QStringLiteral("Opção: Analítico"); });
+    listing.report.setPdfInfo([&] {
+        PdfDocumentInfo info;
+        info.title = QStringLiteral("Resultado Financeiro — 1 - Korva — 28/06/2024");
+        info.subject = filledIn;
+        info.author = QStringLiteral("KORVA");
+        info.creator = QStringLiteral("FIN080 1.0");
+        info.created = QDateTime(QDate(2024, 6, 28), QTime(14, 5), Qt::OffsetFromUTC, -3 * 3600);
+        return info;
+    });
+    listing.report.setDeviceType(DeviceType::Pdf);
+    listing.report.setTextFileName(file);
+    listing.report.print();
+
+    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), file});
+    for (const char* line : {"Title:\\s+Resultado Financeiro — 1 - Korva — 28/06/2024\\n", "Subject:\\s+Opção: Analítico\\n",
+                             "Author:\\s+KORVA\\n", "Creator:\\s+FIN080 1.0\\n", "CreationDate:\\s+2024-06-28T14:05:00-03",
+                             "Pages:\\s+3\\n"})
+        EXPECT_TRUE(info.contains(QRegularExpression(QString::fromUtf8(line)))) << line << "\n" << info.toStdString();
+    // Still one sound file: the pages and their text are as they were.
+    EXPECT_TRUE(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}).contains(QStringLiteral("No syntax or stream encoding errors")));
+    EXPECT_TRUE(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).contains(QStringLiteral("Cliente 150")));
+}
+
+TEST(PdfDocumentInfoTest, AnEndThatIsNoTrailerIsRefused) {
+    PdfDocumentInfo info;
+    info.title = QStringLiteral("x");
+    for (const char* tail : {"", "%PDF-1.4\n", "trailer\n<<\n/Size 5\n/Root 2 0 R\n>>\nstartxref\n100\n%%EOF\n",
+                             "trailer\n<<\n/Size 5\n/Info 1 0 R\n/Root 2 0 R\n>>\nstartxref\n9999\n%%EOF\n"})
+        EXPECT_THROW(info.update(QByteArray(tail), 1000), korva::app::Exception) << tail;
 }
 
 TEST_F(PdfDeviceTest, AFailedRunLeavesTheFileThatWasThere) {

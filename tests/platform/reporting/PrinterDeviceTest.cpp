@@ -71,12 +71,40 @@ TEST_F(PrinterDeviceTest, WithoutTheDialogEveryPagePrints) {
     EXPECT_EQ(printedPages(), 4);
 }
 
+// Printing to a file: the dialog offers the report's own name, the file carries
+// it as its title, and the device says which file it wrote.
+TEST_F(PrinterDeviceTest, AFileTakesTheReportsOwnName) {
+    report_.setFileTitle(QStringLiteral("Resultado Financeiro"));
+    QString offered;
+    PrinterDevice::setSetup([&](QPrinter& printer, bool) {
+        offered = printer.docName();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output());
+        return true;
+    });
+    PrinterDevice printer;
+    report_.printTo(printer);
+    EXPECT_EQ(offered, "Resultado Financeiro");
+    EXPECT_EQ(printer.writtenFile(), output());
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {output()});
+    info.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Title:\\s+Resultado Financeiro\\n"))));
+
+    // Without a title of its own the report offers its document name.
+    Report plain;
+    EXPECT_EQ(plain.fileTitle(), "Report");
+}
+
 TEST_F(PrinterDeviceTest, CancellingTheDialogPrintsNothingAndRunsNothing) {
     answerDialog(false);
     report_.print();
     EXPECT_EQ(dialogs_, 1);
     EXPECT_EQ(runs_, 0);
     EXPECT_FALSE(QFile::exists(output()));
+    PrinterDevice printer;
+    report_.printTo(printer);
+    EXPECT_EQ(printer.writtenFile(), QString()) << "nothing written, nothing to tell";
 }
 
 }  // namespace

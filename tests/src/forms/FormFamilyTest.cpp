@@ -104,6 +104,17 @@ TEST_F(FormFamilyTest, TitleClickSortsByStatementMarkersWithoutPilingUp) {
     EXPECT_EQ(form.model->rowText(0, 1), "Beta");
 }
 
+TEST_F(FormFamilyTest, TitleClickSortsByTheFieldNameNotItsDisplayLabel) {
+    form.query->setSqlText("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA");
+    form.query->open();
+    form.query->field(1).setDisplayName("Nome do cliente");
+    ASSERT_EQ(form.model->headerData(1, Qt::Horizontal).toString(), "Nome do cliente");
+    form.CliqueTitulo(form.grid, 1);
+    EXPECT_EQ(form.query->line(form.query->lineCount() - 1), "ORDER BY \"RAZAO_SOCIAL\"");
+    EXPECT_TRUE(form.query->active());
+    EXPECT_EQ(form.model->rowText(0, 1), "Alfa");
+}
+
 TEST_F(FormFamilyTest, SortFailureKeepsTheNewLinesAndRestoresTheCursor) {
     // A computed column without an alias cannot be named in ORDER BY.
     form.query->setSqlText("SELECT CODIGO_EMPRESA + 1 FROM KORVA_FIS.EMPRESA");

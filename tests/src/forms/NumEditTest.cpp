@@ -157,6 +157,23 @@ TEST_F(NumEditTest, EditingKeysNeverDropADigit) {
     EXPECT_EQ(beeps, 0);
 }
 
+TEST_F(NumEditTest, EditingShortcutsWorkAndNeverBeep) {
+    edit()->setDecimals(0);
+    start(QStringLiteral("12"), 2);
+    QTest::keyClick(edit(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit()->selectedText(), "12") << "Ctrl+A selects the whole number";
+    QTest::keyClick(edit(), '3');
+    EXPECT_EQ(edit()->text(), "3");
+    QTest::keyClick(edit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit()->text(), "12") << "Ctrl+Z undoes the typing";
+    QTest::keyClick(edit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit()->text(), "");
+    QTest::keyClick(edit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit()->text(), "12");
+    EXPECT_EQ(beeps, 0);
+}
+
 TEST_F(NumEditTest, TextReadsAsANumberSkippingWhatIsNoDigit) {
     struct {
         const char* text;

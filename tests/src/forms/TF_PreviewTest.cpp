@@ -155,6 +155,32 @@ TEST_F(TF_PreviewTest, TypedPageAndNavigationButtonsKeepFieldAndViewerTogether) 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// A long report: the page field takes four digits, and Ctrl+A selects what it holds.
+TEST_F(TF_PreviewTest, ThePageFieldTakesAsManyDigitsAsThePageCountHas) {
+    report_.detail().setHeight(297);  // one row a page
+    for (int i = kPages * 4 + 1; i <= 1234; ++i) data_.addRow({i});
+    preview([&](TF_Preview& p) {
+        ASSERT_EQ(p.ppViewer1->pageCount(), 1234);
+        key(Qt::Key_5);
+        key(Qt::Key_A, Qt::ControlModifier);
+        for (int k : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4}) key(k);
+        EXPECT_EQ(p.NumEdit1->text(), "1234");
+        key(Qt::Key_Return);
+        EXPECT_EQ(p.ppViewer1->absolutePageNo(), 1234);
+        EXPECT_EQ(p.L_Status->text(), "Página 1234 de 1234");
+        EXPECT_GE(p.Panel2->width(), p.NumEdit1->width() + 4 * 25) << "the paging buttons keep their room";
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(TF_PreviewTest, PrintingToAFileSaysWhereItWent) {
+    preview([&](TF_Preview& p) {
+        p.B_Imprime->click();
+        EXPECT_EQ(p.L_Status->text(), QStringLiteral("Arquivo gravado em %1").arg(dir_.filePath(QStringLiteral("printed.pdf"))));
+    });
+    EXPECT_EQ(printed, 1);
+}
+
 TEST_F(TF_PreviewTest, PageDownAndPageUpFlipPagesAtTheEdges) {
     preview([&](TF_Preview& p) {
         QScrollBar* v = p.ppViewer1->verticalScrollBar();

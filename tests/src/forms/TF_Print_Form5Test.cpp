@@ -127,6 +127,21 @@ TEST_F(PrintFormTest, ButtonsFollowTheLanguage) {
     EXPECT_FALSE(form->B_Envia->isVisible());
 }
 
+TEST_F(PrintFormTest, AFormCreatedUnderAnotherLanguageStartsInIt) {
+    delete form;
+    form = nullptr;
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(2);
+    korva::app::MessageBox::setTexts(korva::app::MessageTexts{});
+    form = TF_Print_Form5::create<Relatorio>();
+    EXPECT_EQ(form->B_Visualiza->text(), "&Ver");
+    EXPECT_EQ(form->B_Sair->text(), "&Salir");
+    EXPECT_EQ(form->B_Visualiza->toolTip(), "Vea el informe en video");
+    EXPECT_EQ(form->windowTitle(), "Reporte");
+    EXPECT_EQ(korva::app::MessageBox::texts().warning, "Advertencia");
+    EXPECT_EQ(korva::app::MessageBox::texts().yes, "&Sí");
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
+}
+
 TEST_F(PrintFormTest, PreviewShowsTheReportAndReleasesTheWindow) {
     QPointer<TF_Preview> shown;
     korva::app::Form::setModalHook([&](korva::app::Form& f) {

@@ -92,6 +92,36 @@ TEST_F(DatabaseRoutinesTest, GravaClausulaInWritesNumbersWithTheWorkstationsDeci
     EXPECT_EQ(clausula().size(), 2) << "a refused value writes nothing";
 }
 
+// The text reaches the column as the column's type, so that a list read through
+// an IN subquery matches values of that type.
+TEST_F(DatabaseRoutinesTest, GravaClausulaInStoresDatesAndSinglesAsTheColumnsType) {
+    korva::app::FormatSettings& fs = korva::app::FormatSettings::library();
+    const korva::app::FormatSettings saved = fs;
+    fs.decimalSeparator = u',';
+    fs.thousandSeparator = u'.';
+    const double marco = korva::app::OleDate::fromDate(QDate(2023, 3, 15));
+    const double comHora = korva::app::OleDate::fromDateTime(QDateTime(QDate(2023, 3, 16), QTime(14, 30, 0)));
+    DatabaseRoutines::GravaClausulaIn(4, Variant::date(marco));
+    DatabaseRoutines::GravaClausulaIn(4, Variant::date(comHora));
+    DatabaseRoutines::GravaClausulaIn(5, Variant::single(0.1f));
+    DatabaseRoutines::GravaClausulaIn(5, Variant::single(-1234.5f));
+    fs = saved;
+    const auto r = clausula();
+    ASSERT_EQ(r.size(), 4);
+    EXPECT_EQ(r[0][2].toDouble(), marco) << r[0][2].toString().toStdString();
+    EXPECT_NEAR(r[1][2].toDouble(), comHora, 1e-9);
+    EXPECT_EQ(r[2][1].toDouble(), 0.1) << "a single keeps its own precision";
+    EXPECT_EQ(r[3][1].toDouble(), -1234.5);
+    EXPECT_EQ(libraryValue("SELECT COUNT(*) FROM DUAL WHERE TO_DATE('2023-03-15', 'YYYY-MM-DD') IN "
+                           "(SELECT CI.DATA FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = 4)").toInt(), 1);
+    EXPECT_EQ(libraryValue("SELECT COUNT(*) FROM DUAL WHERE 0.1 IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = 5)").toInt(), 1);
+    // The database refuses a text that is no date of its format, and writes nothing.
+    for (const char* bad : {"31/02/2026", "15/12/26", "2023-03-15", "hoje", "15/03/2023 25:00:00"})
+        EXPECT_THROW(exec(QStringLiteral("INSERT INTO \"KORVA.CLAUSULA_IN\" (CHAVE, DATA) VALUES (6, '%1')").arg(QLatin1String(bad))),
+                     std::runtime_error) << bad;
+    EXPECT_EQ(clausula().size(), 4);
+}
+
 TEST_F(DatabaseRoutinesTest, GravaClausulaInRefusesOtherKindsBeforeWriting) {
     for (const Variant& v : {Variant::boolean(true), Variant::int64(5), Variant::oleStr("X"), Variant::empty(), Variant::null()}) {
         try {

@@ -10,6 +10,8 @@
 #include "src/lookup/TF_PesquisaGlobal5.h"
 #include "src/lookup/TF_PesquisaGlobal5Report.h"
 
+#include <QCoreApplication>
+
 using namespace fin080;
 using fin080::test::LibraryTest;
 
@@ -36,6 +38,22 @@ TEST_F(LibraryTest, LanguageParameterSelectsTheLanguage) {
         sync();
         EXPECT_EQ(language(), c.expected) << c.value;
     }
+}
+
+// The print and file dialogs are Qt's: their words come from Qt's translation of the host's language.
+TEST_F(LibraryTest, QtsOwnDialogsSpeakTheHostsLanguage) {
+    struct Case {
+        const char* language;
+        const char* save;
+    };
+    for (const Case& c : {Case{"2", "Guardar"}, Case{"1", "Salvar"}, Case{"3", "Save"}}) {
+        handshake("*BDE*LANGUAGE", 1, c.language);
+        sync();
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), QString::fromUtf8(c.save)) << c.language;
+    }
+    Library::LibExit();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Save"), "Save") << "the library takes its translation away";
+    Library::startUp();
 }
 
 TEST_F(LibraryTest, HandshakeRowsBecomeParametersInOrderAndAreConsumed) {

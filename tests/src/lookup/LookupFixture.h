@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/LibraryFixture.h"
+#include "support/Screenshot.h"
 
 #include "platform/app/Application.h"
 #include "platform/app/Exception.h"
@@ -62,6 +63,8 @@ protected:
         d.Word_Search->setText(word);
         QTest::keyClick(d.Word_Search, key);
     }
+
+    static void picture(QWidget& dialog, const char* file) { korva::test::picture(dialog, file); }
 
     // Every value of a column of the list, as shown.
     static QStringList column(korva::data::QueryModel& model, int c) {

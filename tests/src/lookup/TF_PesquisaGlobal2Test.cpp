@@ -36,6 +36,7 @@ TEST_F(PesquisaGlobal2Test, OneHitKeepsTheDialogOpenOnThatRowUntilConfirmed) {
         current = d.DBGrid1->currentRow();
         gridHasFocus = QApplication::focusWidget() == d.DBGrid1;
         stillOpen = d.modalResult() == 0;
+        picture(d, "pesquisa-global2.png");
         QTest::keyClick(d.DBGrid1, Qt::Key_Return);
     });
     EXPECT_EQ(rows, 1);

@@ -177,6 +177,7 @@ TEST_F(PesquisaGlobal5ReportTest, RowColours) {
         d.cxGrid1DBTableView1CustomDrawCell(0, false, active);
         d.cxGrid1DBTableView1CustomDrawCell(4, false, inactive);  // table 5
         d.cxGrid1DBTableView1CustomDrawCell(4, true, selected);
+        picture(d, "pesquisa-multipla.png");
         d.B_CancelaClick(nullptr);
     });
     open(

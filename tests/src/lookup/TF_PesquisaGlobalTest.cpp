@@ -75,6 +75,7 @@ TEST_F(PesquisaGlobalTest, ShowClearsTheWordAndListsEveryRow) {
         rows = d.DataSource1->rowCount();
         wordHasFocus = QApplication::focusWidget() == d.Word_Search;
         searchEnabled = d.Pesquisar1->isEnabled();
+        picture(d, "pesquisa-global.png");
         d.B_CancelaClick(nullptr);
     });
     EXPECT_EQ(word, "");

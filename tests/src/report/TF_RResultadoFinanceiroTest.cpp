@@ -7,6 +7,7 @@
 #include "platform/app/OleDate.h"
 #include "platform/app/OutputFile.h"
 #include "platform/data/Query.h"
+#include "platform/i18n/LanguageDispatcher.h"
 #include "platform/reporting/CheckBox.h"
 #include "platform/reporting/Label.h"
 #include "platform/reporting/PrinterDevice.h"
@@ -257,6 +258,8 @@ TEST_P(ReportFormOnEngines, PrintButtonPrintsOnceThroughThePrinter) {
     QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
     EXPECT_EQ(jobs, 1);
     EXPECT_TRUE(QFileInfo(dir.filePath("printed.pdf")).size() > 0);
+    EXPECT_EQ(form->ppRelatorio->fileTitle(), "Resultado Financeiro") << "a file printed takes the report's name";
+    EXPECT_EQ(form->ppRelatorio->documentName(), "Report");
 }
 
 TEST_P(ReportFormOnEngines, PriceTableLookupAndTypedNumber) {
@@ -308,6 +311,70 @@ TEST_P(ReportFormOnEngines, PriceTableLookupAndTypedNumber) {
     form->setValorizacao(1);
     EXPECT_FALSE(form->pnlTabelaDePreco->isVisible());
     EXPECT_EQ(form->edtTabelaPreco->text(), "");
+}
+
+// An impossible base date is refused where it was typed, not reported as missing.
+TEST_F(ReportFormTest, AnImpossibleBaseDateStopsTheRequestWithItsOwnMessage) {
+    form->edtDataBase->setFocus();
+    form->edtDataBase->selectAll();
+    QTest::keyClick(form->edtDataBase, Qt::Key_Delete);
+    form->edtDataBase->home(false);
+    QTest::keyClicks(form->edtDataBase, "31022026");
+    visualiza();
+    EXPECT_EQ(errors, QStringList{"Data inválida: 31/02/2026"});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_FALSE(form->qryRelatorio->active());
+    EXPECT_EQ(QApplication::focusWidget(), form->edtDataBase);
+}
+
+TEST_F(ReportFormTest, F3InThePriceTableOpensTheLookupOnce) {
+    tabela(11, "10", "Varejo", 1);
+    form->setValorizacao(2);
+    form->edtTabelaPreco->setFocus();
+    int opened = 0;
+    korva::app::Form::setModalHook([&](korva::app::Form& f) {
+        if (qobject_cast<TF_PesquisaGlobal5*>(&f)) ++opened;
+        f.close();
+    });
+    QTest::keyClick(form->edtTabelaPreco, Qt::Key_F3);
+    EXPECT_EQ(opened, 1);
+    // Keys of the other controls open nothing.
+    form->edtDataBase->setFocus();
+    QTest::keyClick(form->edtDataBase, Qt::Key_F3);
+    EXPECT_EQ(opened, 1);
+}
+
+// The form grows to its final size after it is first placed; a user on a small
+// screen must still see all of it, the analytic height included.
+TEST_F(ReportFormTest, TheWindowStaysInsideTheScreensAvailableArea) {
+    delete form;
+    form = TF_Print_Form5::create<TF_RResultadoFinanceiro>();
+    const QRect area(0, 0, 1366, 768 - 40);  // a 1366 x 768 screen with a panel along the bottom
+    form->setAvailableArea(area);
+    form->show();
+    // Centred at the size the show handler gave it (synthetic, 490 high).
+    EXPECT_NEAR(form->frameGeometry().center().y(), area.center().y(), 1);
+    for (int opcao : {0, 1, 0, 1}) {
+        form->setOpcao(opcao);
+        const QRect frame = form->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << opcao << ": " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    }
+    // Centred on the final size, not on the base's first one.
+    form->setOpcao(0);
+    EXPECT_NEAR(form->frameGeometry().center().x(), area.center().x(), 1);
+}
+
+TEST_F(ReportFormTest, AFormCreatedUnderAnotherLanguageShowsIt) {
+    delete form;
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);
+    form = TF_Print_Form5::create<TF_RResultadoFinanceiro>();
+    EXPECT_EQ(form->B_Visualiza->text(), "&View");
+    EXPECT_EQ(form->B_Sair->toolTip(), "Close the window");
+    EXPECT_EQ(form->windowTitle(), "Resultado Financeiro") << "the report keeps its own name";
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(2);
+    EXPECT_EQ(form->B_Visualiza->text(), "&Ver");
+    EXPECT_EQ(form->windowTitle(), "Resultado Financeiro");
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
 }
 
 class ReportEntryTest : public fin080::test::ReportTest {
@@ -417,6 +484,22 @@ TEST_F(ReportEntryTest, FileExportNeverWritesOverTheOpenDatabase) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().left(16), before.left(16));
     EXPECT_EQ(hostValue(QStringLiteral("SELECT COUNT(*) FROM \"KORVA_FIS.EMPRESA\"")).toInt(), 4);
+}
+
+// A headless caller gets the message the error dialog would show, then the technical text.
+TEST_F(ReportEntryTest, FileExportErrorsCarryTheTranslatedMessage) {
+    exec("INSERT INTO \"KORVA.MENSAGEM_ERRO\" (CODIGO, MENSAGEM) VALUES ('ORA-00942', 'Tabela ou visão inexistente.')");
+    exec("DROP TABLE \"KORVA_FIN.CHEQUE_PRE\"");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString message;
+    offset(0);
+    EXPECT_EQ(ResultadoFinanceiroArquivo::executa({}, dir.filePath(QStringLiteral("posicao.json")), &message),
+              ResultadoFinanceiroArquivo::Erro);
+    const QStringList lines = message.split(u'\n');
+    ASSERT_GE(lines.size(), 2) << message.toStdString();
+    EXPECT_EQ(lines[0], "Tabela ou visão inexistente.");
+    EXPECT_TRUE(lines[1].startsWith("ORA-00942")) << message.toStdString();
 }
 
 TEST_F(ReportEntryTest, ModelessFormsSkipTheClockAndStayAlive) {

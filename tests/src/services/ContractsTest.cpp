@@ -69,6 +69,24 @@ TEST_F(ContractsTest, RetornoOfbooleanPairSharesOneXmlNameAndItsMembers) {
     EXPECT_EQ(cls("WSCargas", "RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX2").members[3].flags, Flag::Optional);
 }
 
+// The items of both array parameters of the earlier-CT-e operations are sent in the namespace of the sent documents.
+TEST_F(ContractsTest, EarlierCTeParametersCarryTheirItemsNamespace) {
+    const QString embarcador = dc + QStringLiteral("Dominio.ObjetosDeValor.Embarcador.CTe");
+    const struct { const char* op; const char* param; const char* item; const char* itemClass; } rows[] = {
+        {"IntegrarDadosCTesAnteriores", "Ctes", "CTe", "CTe3"},
+        {"IntegrarCTesAnteriores", "TokensXMLCtes", "TokenCte", "TokenCte2"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.param);
+        const ParamDef* p = InvokableRegistry::parameter(op("ICTe", r.op), QString::fromLatin1(r.param));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->registered);
+        EXPECT_EQ(ctx().settings().resolve(p->ns), embarcador);
+        EXPECT_STREQ(p->itemName, r.item);
+        EXPECT_EQ(rem().namespaceOf(cls("WSCTe", r.itemClass)), embarcador);
+    }
+}
+
 TEST_F(ContractsTest, TwoCTeRecordsOfOneXmlNameArePickedByNamespace) {
     const RecordDef* returned = rem().classByXmlName(dc + "Dominio.ObjetosDeValor.WebService.CTe", u"CTe", u"WSCTe");
     const RecordDef* sent = rem().classByXmlName(dc + "Dominio.ObjetosDeValor.Embarcador.CTe", u"CTe", u"WSCTe");

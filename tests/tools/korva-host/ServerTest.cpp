@@ -4,6 +4,8 @@
 #include "PgTestServer.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -60,6 +62,16 @@ protected:
         QFile f(out);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The report as JSON text, without when it ran and on which database.
+    static QByteArray withoutRunTimeAndPlace(const QByteArray& json) {
+        QJsonObject report = QJsonDocument::fromJson(json).object();
+        QJsonObject run = report.value(QStringLiteral("run")).toObject();
+        EXPECT_FALSE(run.isEmpty());
+        run.remove(QStringLiteral("time"));
+        run.remove(QStringLiteral("database"));
+        report.insert(QStringLiteral("run"), run);
+        return QJsonDocument(report).toJson();
+    }
     static QString script(const QByteArray& text) {
         const QString path = dir_->filePath(QStringLiteral("script.sql"));
         QFile f(path);
@@ -81,7 +93,7 @@ TEST_F(ServerTest, TheDemoReportIsTheSameOnBothEngines) {
         {"--company", "0"},
         {"--company", "1", "--long-term", "30"},
         {"--company", "2", "--long-term", "15", "--no-payables", "--valuation", "1"},
-        {"--company", "0", "--valuation", "2", "--price-table", "1", "--analytic", "5", "--order", "2"},
+        {"--company", "0", "--valuation", "2", "--price-table", "002", "--analytic", "5", "--order", "2"},
         {"--company", "0", "--valuation", "3", "--analytic", "6", "--zero-stock", "--classes", "XY"},
         {"--company", "0", "--analytic", "2", "--order", "1"},
         {"--company", "1", "--analytic", "8"},
@@ -92,7 +104,7 @@ TEST_F(ServerTest, TheDemoReportIsTheSameOnBothEngines) {
     for (const QStringList& options : requests) {
         const QByteArray onFile = report(file_, options), onServer = report(url_, options);
         ASSERT_FALSE(onFile.isEmpty()) << options.join(' ').toStdString();
-        EXPECT_EQ(onServer, onFile) << options.join(' ').toStdString();
+        EXPECT_EQ(withoutRunTimeAndPlace(onServer), withoutRunTimeAndPlace(onFile)) << options.join(' ').toStdString();
     }
 }
 
