@@ -1,5 +1,6 @@
 #include "hostdb/DemoData.h"
 
+#include "hostdb/BulkInsert.h"
 #include "hostdb/DayCount.h"
 #include "hostdb/Passwords.h"
 #include "hostdb/Schema.h"
@@ -63,45 +64,8 @@ private:
     std::uint64_t s_[4];
 };
 
-struct Null {};
-
-// Prepared INSERT of every column of a host table, values given in column order.
-class Insert {
-public:
-    Insert(sqlite3* db, const char* table) {
-        const TableDef* t = Schema::table(QLatin1String(table));
-        if (!t) throw korva::app::DatabaseError(QStringLiteral("unknown table %1").arg(QLatin1String(table)));
-        QStringList cols, marks;
-        for (const ColumnDef& c : t->columns) {
-            cols << QLatin1String(c.name);
-            marks << QStringLiteral("?");
-        }
-        columns_ = int(cols.size());
-        const QByteArray sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                   .arg(QLatin1String(table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
-                                   .toUtf8();
-        st_ = Statement(db, sql.constData(), true);
-    }
-    Insert& operator<<(std::int64_t v) { st_.bind(++i_, v); return *this; }
-    Insert& operator<<(int v) { st_.bind(++i_, std::int64_t(v)); return *this; }
-    Insert& operator<<(double v) { st_.bind(++i_, v); return *this; }
-    Insert& operator<<(Null) { st_.bindNull(++i_); return *this; }
-    Insert& operator<<(const QString& v) { st_.bind(++i_, v); return *this; }
-    Insert& operator<<(const char* v) { st_.bind(++i_, QString::fromUtf8(v)); return *this; }
-    Insert& operator<<(const QByteArray& v) { st_.bind(++i_, v); return *this; }
-    Insert& operator<<(const std::optional<double>& v) { st_.bind(++i_, v); return *this; }
-    void row() {
-        Q_ASSERT(i_ == columns_);
-        st_.run();
-        st_.reset();
-        i_ = 0;
-    }
-
-private:
-    Statement st_;
-    int columns_ = 0;
-    int i_ = 0;
-};
+using Insert = BulkInsert;
+using Null = BulkInsert::Null;
 
 double money(std::int64_t cents) { return double(cents) / 100.0; }
 
@@ -193,7 +157,7 @@ const std::vector<std::pair<const char*, const char*>> kMessages = {
 
 class Generator {
 public:
-    Generator(sqlite3* db, const DemoData::Options& o)
+    Generator(const korva::data::DatabaseHandle& db, const DemoData::Options& o)
         : db_(db), o_(o), r_(o.seed), base_(dayCount(DemoData::baseDate())), scale_(std::max(1, o.scale)) {}
 
     void run() {
@@ -751,7 +715,7 @@ private:
         }
     }
 
-    sqlite3* db_;
+    korva::data::DatabaseHandle db_;
     DemoData::Options o_;
     Random r_;
     double base_;
@@ -773,10 +737,22 @@ private:
 
 QStringList DemoData::users() { return {QStringLiteral("ANA"), QStringLiteral("JOAO"), QStringLiteral("KORVA")}; }
 
-void DemoData::generate(sqlite3* db, const Options& options) {
+void DemoData::generate(const korva::data::DatabaseHandle& target, const Options& options) {
+    if (target.engine == korva::data::Engine::PostgreSQL) {
+        // Inside the caller's transaction: the rows arrive in COPY batches.
+        try {
+            Generator(target, options).run();
+            BulkInsert::flush(target);
+        } catch (...) {
+            BulkInsert::discard(target);
+            throw;
+        }
+        return;
+    }
+    sqlite3* db = target.sqlite();
     exec(db, QStringLiteral("BEGIN"));
     try {
-        Generator(db, options).run();
+        Generator(target, options).run();
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data/DatabaseHandle.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -27,9 +29,10 @@ public:
     static QStringList users();  // demo user names
     static constexpr int kTitlesPerScale = 10500;
 
-    // Fills the tables of a database created by Schema::createTables, in one
-    // transaction; the caller adds the indexes afterwards.
-    static void generate(sqlite3* db, const Options& options);
+    // Fills the tables of a database created by Schema::createTables (SQLite,
+    // in a transaction of its own) or by PgSchema (PostgreSQL, in the caller's
+    // transaction); the caller adds the indexes afterwards.
+    static void generate(const korva::data::DatabaseHandle& target, const Options& options);
 };
 
 }  // namespace hostdb

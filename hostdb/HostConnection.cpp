@@ -2,13 +2,20 @@
 
 #include "hostdb/HostFunctions.h"
 #include "hostdb/Passwords.h"
+#include "hostdb/PgHostFunctions.h"
+#include "hostdb/PgSchema.h"
 #include "hostdb/Schema.h"
 #include "hostdb/Statement.h"
 #include "platform/app/DatabaseError.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Cursor.h"
 #include "platform/data/DialectFunctions.h"
+#include "platform/data/PgConnection.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <utility>
 
 namespace hostdb {
@@ -17,17 +24,49 @@ using korva::app::DatabaseError;
 
 namespace {
 
+using korva::data::DatabaseHandle;
+using korva::data::Engine;
+
 const QString kLogonDenied = QStringLiteral("ORA-01017: invalid username/password; logon denied");
 
 // Same cost whether or not the user exists, so timing does not tell.
-bool checkLogin(sqlite3* db, const QString& user, const QString& password) {
+bool passwordMatches(const std::optional<QString>& stored, const QString& password) {
     static const QString dummy = Passwords::hash(QStringLiteral("-"));
+    const bool ok = Passwords::verify(password, stored ? *stored : dummy);
+    return stored && ok;
+}
+
+bool checkLogin(sqlite3* db, const QString& user, const QString& password) {
     Statement q(db, "SELECT SENHA_HASH FROM main.\"KORVA.USUARIO\" WHERE USUARIO = ?1");
     q.bind(1, user);
-    const bool found = q.step() && !q.isNull(0);
-    const QString stored = found ? q.text(0) : dummy;
-    const bool ok = Passwords::verify(password, stored);
-    return found && ok;
+    std::optional<QString> stored;
+    if (q.step() && !q.isNull(0)) stored = q.text(0);
+    return passwordMatches(stored, password);
+}
+
+// SET ROLE on the server: the role's password against its stored hash, here,
+// for the server has no PBKDF2 of its own; the enabled role is a session setting.
+void checkServerRole(korva::data::Connection& connection, const QString& rawRole, const std::optional<QString>& password) {
+    auto* pg = dynamic_cast<korva::data::PgConnection*>(&connection);
+    const QString role = rawRole.toUpper();
+    if (!pg) throw DatabaseError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role));
+    korva::data::PgConnection::Params params;
+    params.types = {25};
+    params.values = {role.toUtf8()};
+    params.nulls = {false};
+    params.formats = {0};
+    PGresult* r = pg->run("SELECT senha_hash FROM korva.papel WHERE papel = $1", &params);
+    const bool exists = PQntuples(r) > 0;
+    const QString stored = exists && !PQgetisnull(r, 0, 0) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+    PQclear(r);
+    if (!exists) throw DatabaseError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role));
+    if (!password || !Passwords::verify(*password, stored))
+        throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role));
+    params.types = {25, 25};
+    params.values = {QByteArray(PgHostFunctions::kRoleSetting), role.toUtf8()};
+    params.nulls = {false, false};
+    params.formats = {0, 0};
+    PQclear(pg->run("SELECT set_config($1, $2, false)", &params));
 }
 
 // Waits for another session's write to end, however long a report or a script
@@ -47,24 +86,39 @@ int waitWhileBusy(void*, int attempt) {
 
 QString HostConnection::normalizeUser(const QString& user) { return user.trimmed().toUpper(); }
 
-HostConnection HostConnection::open(const QString& path, const QString& user) {
-    return openSession(path, user, nullptr);
+HostConnection HostConnection::open(const QString& target, const QString& user) {
+    return openSession(target, user, nullptr);
 }
 
-HostConnection HostConnection::openWithLogin(const QString& path, const QString& user, const QString& password) {
-    return openSession(path, user, &password);
+HostConnection HostConnection::openWithLogin(const QString& target, const QString& user, const QString& password) {
+    return openSession(target, user, &password);
+}
+
+HostConnection HostConnection::openServerSession(const QString& url, const QString& user, const QString* password) {
+    HostConnection conn(DatabaseHandle(korva::data::PgConnection::connect(url)), user);
+    pg_conn* pg = conn.server();
+    if (!PgSchema::isHostDatabase(pg))
+        throw DatabaseError(QStringLiteral("'%1' is not a korva host database").arg(korva::data::PgConnection::withoutPassword(url)));
+    if (password) {
+        const QString hash = PgSchema::value(pg, QStringLiteral("SELECT senha_hash FROM korva.usuario WHERE usuario = $1"), {user});
+        if (!passwordMatches(hash.isEmpty() ? std::nullopt : std::optional<QString>(hash), *password)) throw DatabaseError(kLogonDenied);
+    }
+    PgSchema::createSessionObjects(pg, user);
+    korva::data::Connection::setRoleCheck(checkServerRole);
+    return conn;
 }
 
 HostConnection HostConnection::openSession(const QString& path, const QString& rawUser, const QString* password) {
     const QString user = normalizeUser(rawUser);
     if (user.isEmpty()) throw DatabaseError(password ? kLogonDenied : QStringLiteral("a session needs a user name"));
+    if (korva::data::PgConnection::isUrl(path)) return openServerSession(path, user, password);
 
     sqlite3* db = nullptr;
     // Never creates a file: a missing database is an error, not a new empty one.
     // A session belongs to one thread at a time, so SQLite's own locking is not needed.
     const int rc =
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    HostConnection conn(db, user);
+    HostConnection conn(DatabaseHandle(db), user);
     if (rc != SQLITE_OK)
         throw DatabaseError(QStringLiteral("cannot open host database '%1': %2").arg(path, errorText(db)));
     // Objects stored in the file must not call our functions behind the session's back.
@@ -86,12 +140,12 @@ HostConnection HostConnection::openSession(const QString& path, const QString& r
 }
 
 HostConnection::HostConnection(HostConnection&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), user_(std::move(other.user_)) {}
+    : handle_(std::exchange(other.handle_, DatabaseHandle())), user_(std::move(other.user_)) {}
 
 HostConnection& HostConnection::operator=(HostConnection&& other) noexcept {
     if (this != &other) {
         close();
-        db_ = std::exchange(other.db_, nullptr);
+        handle_ = std::exchange(other.handle_, DatabaseHandle());
         user_ = std::move(other.user_);
     }
     return *this;
@@ -99,16 +153,27 @@ HostConnection& HostConnection::operator=(HostConnection&& other) noexcept {
 
 HostConnection::~HostConnection() { close(); }
 
-sqlite3* HostConnection::release() { return std::exchange(db_, nullptr); }
+DatabaseHandle HostConnection::release() { return std::exchange(handle_, DatabaseHandle()); }
 
 void HostConnection::close() {
-    if (db_) closeHandle(std::exchange(db_, nullptr));
+    if (handle_.valid()) closeHandle(std::exchange(handle_, DatabaseHandle()));
 }
 
-void HostConnection::closeHandle(sqlite3* db) {
+void HostConnection::closeHandle(const DatabaseHandle& handle) {
+    if (pg_conn* pg = handle.postgres()) {
+        PQfinish(pg);
+        return;
+    }
+    sqlite3* db = handle.sqlite();
     if (!db) return;
     HostFunctions::release(db);
     sqlite3_close_v2(db);
+}
+
+QString HostConnection::enabledRole(const DatabaseHandle& handle) {
+    if (pg_conn* pg = handle.postgres())
+        return PgSchema::value(pg, QStringLiteral("SELECT current_setting('%1', true)").arg(QLatin1String(PgHostFunctions::kRoleSetting)));
+    return handle.sqlite() ? HostFunctions::enabledRole(handle.sqlite()) : QString();
 }
 
 }  // namespace hostdb

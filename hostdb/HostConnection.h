@@ -1,21 +1,25 @@
 #pragma once
 
+#include "platform/data/DatabaseHandle.h"
+
 #include <QString>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace hostdb {
 
-// One session on a host database file: the connection with its session-private
-// objects and host functions, opened for a user. Closes the connection when
-// destroyed unless the handle was handed over with release().
+// One session on a host database, a file (SQLite) or a server's database
+// (PostgreSQL, by its postgresql:// URL): the connection with its
+// session-private objects and host functions, opened for a user. Closes the
+// connection when destroyed unless the handle was handed over with release().
 class HostConnection {
 public:
     // The host stand-in's own session: trusted, no password.
-    static HostConnection open(const QString& path, const QString& user);
+    static HostConnection open(const QString& target, const QString& user);
     // The library's own connect: refused with ORA-01017 unless KORVA.USUARIO
     // holds the user with that password.
-    static HostConnection openWithLogin(const QString& path, const QString& user, const QString& password);
+    static HostConnection openWithLogin(const QString& target, const QString& user, const QString& password);
 
     // How long a statement waits for another session's write lock before it
     // fails with ORA-00054: ten minutes, longer than any report or script takes.
@@ -30,20 +34,29 @@ public:
     HostConnection& operator=(const HostConnection&) = delete;
     ~HostConnection();
 
-    sqlite3* handle() const { return db_; }
+    // The handle as a host hands it to the library (DBSync); its address stays
+    // valid while this object lives where it is.
+    const korva::data::DatabaseHandle& databaseHandle() const { return handle_; }
+    korva::data::Engine engine() const { return handle_.engine; }
+    sqlite3* handle() const { return handle_.sqlite(); }  // nullptr on a server
+    pg_conn* server() const { return handle_.postgres(); }
     QString user() const { return user_; }
 
     // Hands the connection over; the new owner closes it with closeHandle().
-    sqlite3* release();
+    korva::data::DatabaseHandle release();
     void close();
-    // Finalizes the host functions' statements, then closes db.
-    static void closeHandle(sqlite3* db);
+    // Finalizes the host functions' statements (SQLite), then closes the connection.
+    static void closeHandle(const korva::data::DatabaseHandle& handle);
+
+    // The role SET ROLE enabled on the session, empty until then.
+    static QString enabledRole(const korva::data::DatabaseHandle& handle);
 
 private:
-    HostConnection(sqlite3* db, QString user) : db_(db), user_(std::move(user)) {}
-    static HostConnection openSession(const QString& path, const QString& user, const QString* password);
+    HostConnection(const korva::data::DatabaseHandle& handle, QString user) : handle_(handle), user_(std::move(user)) {}
+    static HostConnection openSession(const QString& target, const QString& user, const QString* password);
+    static HostConnection openServerSession(const QString& url, const QString& user, const QString* password);
 
-    sqlite3* db_ = nullptr;
+    korva::data::DatabaseHandle handle_;
     QString user_;
 };
 

@@ -2,18 +2,23 @@
 
 #include "hostdb/DemoData.h"
 #include "hostdb/Passwords.h"
+#include "hostdb/PgSchema.h"
 #include "hostdb/Schema.h"
 #include "hostdb/Statement.h"
 #include "platform/app/DatabaseError.h"
+#include "platform/data/PgConnection.h"
+#include "platform/data/PgDialect.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -105,16 +110,59 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-}  // namespace
-
-void InitDb::create(const QString& path, const Options& options) {
-    if (path.isEmpty()) throw Exception(QStringLiteral("no database file given"));
-    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
-        throw Exception(QStringLiteral("'%1' already exists; it was not overwritten").arg(path));
+void checkOptions(const InitDb::Options& options) {
     if (options.rolePassword.isEmpty()) throw Exception(QStringLiteral("the role password must not be empty"));
     if (options.demo && options.userPassword.isEmpty())
         throw Exception(QStringLiteral("the demo users' password must not be empty"));
     if (options.scale < 1) throw Exception(QStringLiteral("the scale must be a whole number of at least 1"));
+}
+
+// The server's database: every object in one transaction, so that a failure
+// leaves the database as it was.
+void createOnServer(const QString& url, const InitDb::Options& options) {
+    using korva::data::PgConnection;
+    const QString where = PgConnection::withoutPassword(url);
+    if (!options.group.isEmpty())
+        throw Exception(QStringLiteral("--group applies to a database file; on a server the database's own grants decide"));
+    checkOptions(options);
+    std::unique_ptr<pg_conn, void (*)(pg_conn*)> conn(PgConnection::connect(url), PQfinish);
+    const QString encoding =
+        PgSchema::value(conn.get(), QStringLiteral("SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname = current_database()"));
+    if (encoding != QLatin1String("UTF8"))
+        throw Exception(QStringLiteral("the database %1 is in %2; the host objects need a UTF8 database").arg(where, encoding));
+    if (PgSchema::holdsHostObjects(conn.get()))
+        throw Exception(QStringLiteral("the database %1 already holds the korva host objects; it was not changed").arg(where));
+    PgSchema::exec(conn.get(), QStringLiteral("BEGIN"));
+    try {
+        PgSchema::exec(conn.get(), korva::data::PgDialect::installSql());
+        PgSchema::exec(conn.get(), PgSchema::tablesSql());
+        PgSchema::value(conn.get(), QStringLiteral("INSERT INTO korva.papel (papel, senha_hash) VALUES ($1, $2)"),
+                        {QString::fromLatin1(InitDb::kRole), Passwords::hash(options.rolePassword)});
+        if (options.demo) {
+            DemoData::Options demo;
+            demo.scale = options.scale;
+            demo.seed = options.seed;
+            demo.userPassword = options.userPassword;
+            DemoData::generate(korva::data::DatabaseHandle(conn.get()), demo);
+        }
+        PgSchema::exec(conn.get(), PgSchema::indexesSql() + PgSchema::viewsSql() + PgSchema::markSql());
+        PgSchema::exec(conn.get(), QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (PQtransactionStatus(conn.get()) != PQTRANS_IDLE) PQclear(PQexec(conn.get(), "ROLLBACK"));
+        throw;
+    }
+    // The planner's statistics, for the reports' joins.
+    if (options.demo) PgSchema::exec(conn.get(), QStringLiteral("ANALYZE"));
+}
+
+}  // namespace
+
+void InitDb::create(const QString& path, const Options& options) {
+    if (path.isEmpty()) throw Exception(QStringLiteral("no database file given"));
+    if (korva::data::PgConnection::isUrl(path)) return createOnServer(path, options);
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+        throw Exception(QStringLiteral("'%1' already exists; it was not overwritten").arg(path));
+    checkOptions(options);
 
     Scratch scratch(path, options.group);
     sqlite3* db = scratch.db();

@@ -5,12 +5,14 @@
 
 namespace hostdb {
 
-// Creates a host database file: every object of the schema, the role with its
-// password, and optionally the demonstration data. The file is built under a
+// Creates a host database: every object of the schema, the role with its
+// password, and optionally the demonstration data. A file is built under a
 // temporary name beside the target and renamed into place only when complete;
 // an existing target is refused and left untouched. The file (and the journal
 // files SQLite makes beside it, which take its permissions) is readable by its
-// owner only, or also by one group.
+// owner only, or also by one group. A server's database (a postgresql:// URL)
+// must exist and be empty of the host's objects; they are created in one
+// transaction, so that a failure leaves nothing behind.
 class InitDb {
 public:
     static constexpr const char* kRole = "KORVA_USER";

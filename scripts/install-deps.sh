@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libsqlite3-dev sqlite3
+  postgresql-15 libpq-dev
   libxlsxwriter-dev
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev

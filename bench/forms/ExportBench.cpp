@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     std::remove(bareOut.c_str());
     std::remove(oursOut.c_str());
     form.reset();
-    database.attachHandle(nullptr);
+    database.detachHandle();
     sqlite3_close(db);
 
     // Peak memory, each size in a process of its own.

@@ -142,6 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const korva::app::DatabaseError& e) {
         checkCode(e);
     }
+    // The server's target too: the same refusals, never a crash or a runaway translation.
+    try {
+        const korva::data::OracleDialect::Catalog catalog{[](const QString& name) { return name.startsWith(QLatin1String("KORVA")); },
+                                                          [](const QString& name) { return name.endsWith(QLatin1String("CLAUSULA_IN")); }};
+        korva::data::OracleDialect::translate(sql, korva::data::OracleDialect::Target::PostgreSQL, catalog);
+    } catch (const korva::app::DatabaseError& e) {
+        checkCode(e);
+    }
 
     // Whatever the statement changes is undone before the next one.
     progressCalls = 0;

@@ -2,11 +2,10 @@
 
 #include "platform/app/DatabaseError.h"
 #include "platform/app/OutputFile.h"
-#include "platform/data/ConnectionContext.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Query.h"
 
 #include <QHash>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <utility>
@@ -35,40 +34,43 @@ Database::~Database() {
 
 Database* Database::find(const QString& databaseName) { return registry().value(key(databaseName), nullptr); }
 
-void Database::attachHandle(sqlite3* handle) {
-    if (handle == handle_ && !own_) return;
+void* Database::handle() const { return connection_ ? connection_->handle().native : nullptr; }
+
+void Database::attachHandle(const DatabaseHandle& handle) {
+    if (connection_ && !own_ && connection_->handle().native == handle.native) return;
     close();
-    if (!handle) return;
-    ConnectionContext::install(handle);  // throws before anything changes
-    handle_ = handle;
-    own_ = false;
-    protectFile();
+    if (!handle.valid()) return;
+    adopt(Connection::attach(handle), false);  // throws before anything changes
 }
 
-void Database::protectFile() {
+void Database::adopt(std::unique_ptr<Connection> connection, bool own) {
+    connection_ = std::move(connection);
+    own_ = own;
     // No report or export may be written over the database the session works on.
-    const char* file = sqlite3_db_filename(handle_, "main");
-    protectedFile_ = file ? QString::fromUtf8(file) : QString();
+    protectedFile_ = connection_->fileName();
     app::OutputFile::protect(protectedFile_);
 }
 
 void Database::detachHandle() { close(); }
 
-sqlite3* Database::connection() {
-    if (handle_) return handle_;
+void Database::disconnect(const DatabaseHandle& handle) {
+    if (disconnector_) disconnector_(handle);
+    else Connection::close(handle);
+}
+
+Connection& Database::connection() {
+    if (connection_) return *connection_;
     if (!connector_) throw app::DatabaseError(QStringLiteral("Database '%1' has no connection").arg(name_));
-    sqlite3* opened = connector_(*this);
-    if (!opened) throw app::DatabaseError(QStringLiteral("Database '%1' could not connect").arg(name_));
+    const DatabaseHandle opened = connector_(*this);
+    if (!opened.valid()) throw app::DatabaseError(QStringLiteral("Database '%1' could not connect").arg(name_));
+    std::unique_ptr<Connection> connection;
     try {
-        ConnectionContext::install(opened);
+        connection = Connection::attach(opened);
     } catch (...) {
-        if (disconnector_) disconnector_(opened);
-        else sqlite3_close_v2(opened);
+        disconnect(opened);
         throw;
     }
-    handle_ = opened;
-    own_ = true;
-    protectFile();
+    adopt(std::move(connection), true);
     if (afterConnect_) {
         try {
             afterConnect_(*this);
@@ -77,7 +79,7 @@ sqlite3* Database::connection() {
             throw;
         }
     }
-    return handle_;
+    return *connection_;
 }
 
 void Database::closeDataSets() {
@@ -88,18 +90,13 @@ void Database::closeDataSets() {
 
 void Database::close() {
     closeDataSets();
-    if (!handle_) return;
-    sqlite3* handle = handle_;
+    if (!connection_) return;
+    const DatabaseHandle handle = connection_->handle();
     const bool own = own_;
-    handle_ = nullptr;
-    own_ = false;
     app::OutputFile::unprotect(std::exchange(protectedFile_, QString()));
-    // Nothing of ours stays on the connection: cached statements would keep it
-    // from closing, and on the host's connection our functions would outlive us.
-    ConnectionContext::uninstall(handle);
-    if (!own) return;
-    if (disconnector_) disconnector_(handle);
-    else sqlite3_close_v2(handle);
+    connection_.reset();  // takes our part off the native connection
+    own_ = false;
+    if (own) disconnect(handle);
 }
 
 void Database::setParams(const QStringList& params) {

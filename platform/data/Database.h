@@ -1,27 +1,30 @@
 #pragma once
 
+#include "platform/data/DatabaseHandle.h"
+
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
-
-struct sqlite3;
 
 namespace korva::data {
 
+class Connection;
 class Query;
 
 // A named database connection (the TDatabase of the original). Registered
 // process-wide under its name, found without regard to case. It either works
 // on a handle that someone else opened (attachHandle: never closed here) or
 // opens a connection of its own through the application's connector when a
-// query needs one, then runs its after-connect handler.
+// query needs one, then runs its after-connect handler. The handle may be of
+// either engine (SQLite or PostgreSQL); the queries do not tell the difference.
 class Database : public QObject {
     Q_OBJECT
 public:
-    using Connector = std::function<sqlite3*(const Database&)>;
+    using Connector = std::function<DatabaseHandle(const Database&)>;
     using AfterConnect = std::function<void(Database&)>;
-    using Disconnector = std::function<void(sqlite3*)>;
+    using Disconnector = std::function<void(const DatabaseHandle&)>;
 
     // Throws Exception when a database of that name exists already.
     explicit Database(const QString& databaseName, QObject* parent = nullptr);
@@ -30,14 +33,16 @@ public:
     static Database* find(const QString& databaseName);
     const QString& databaseName() const { return name_; }
 
-    void attachHandle(sqlite3* handle);  // closes what was open first; nullptr detaches
-    void detachHandle();                 // closes the datasets and drops the handle
-    sqlite3* handle() const { return handle_; }
-    bool connected() const { return handle_ != nullptr; }
+    // Closes what was open first; an invalid handle only detaches. Throws DatabaseError.
+    void attachHandle(const DatabaseHandle& handle);
+    void detachHandle();  // closes the datasets and drops the handle
+    // The native handle (sqlite3* or PGconn*); nullptr while not connected.
+    void* handle() const;
+    bool connected() const { return connection_ != nullptr; }
     bool ownsConnection() const { return own_; }
 
     // The connection, opened through the connector when there is none. Throws.
-    sqlite3* connection();
+    Connection& connection();
     void open() { connection(); }
     void close();         // closes the datasets, then drops (attached) or closes (own) the connection
     void closeDataSets();  // closes every open query of this database
@@ -52,17 +57,18 @@ public:
     // Runs after an own connect only, never after attachHandle. If it throws,
     // the new connection is closed again and the error propagates.
     void setAfterConnect(AfterConnect handler) { afterConnect_ = std::move(handler); }
-    // Closes a connection the connector opened (default: sqlite3_close_v2).
+    // Closes a connection the connector opened (default: the engine's own close).
     void setDisconnector(Disconnector disconnector) { disconnector_ = std::move(disconnector); }
 
 private:
     friend class Query;
-    void protectFile();
     void registerDataSet(Query* query);
     void unregisterDataSet(Query* query);
+    void adopt(std::unique_ptr<Connection> connection, bool own);
+    void disconnect(const DatabaseHandle& handle);
 
     QString name_;
-    sqlite3* handle_ = nullptr;
+    std::unique_ptr<Connection> connection_;
     bool own_ = false;
     QString protectedFile_;  // the connection's file, kept from being written over
     QStringList params_;

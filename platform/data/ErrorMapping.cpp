@@ -1,5 +1,6 @@
 #include "platform/data/ErrorMapping.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QRegularExpression>
@@ -104,6 +105,109 @@ QString ErrorMapping::oracleMessage(const QString& sqliteMessage, int sqliteCode
     if (const QString generic = byResultCode(sqliteCode, m); !generic.isEmpty()) return generic;
     // What SQLite reports as a plain error is nearly always a statement it cannot compile.
     return QStringLiteral("ORA-00900: invalid SQL statement (%1)").arg(m);
+}
+
+QString ErrorMapping::oracleMessageForSqlState(const QByteArray& state, const QString& message) {
+    const QString m = message.trimmed();
+    // Raised by the host's functions and the dialect's own: already Oracle's words.
+    if (m.startsWith(QLatin1String("ORA-"))) return m;
+    auto quoted = [&m]() {
+        static const QRegularExpression name(QStringLiteral("\"([^\"]*)\""));
+        const auto match = name.match(m);
+        return match.hasMatch() ? match.captured(1) : QString();
+    };
+    auto upperName = [&]() {
+        QString n = quoted();
+        if (n == n.toLower()) n = n.toUpper();  // PostgreSQL writes Oracle's capitals in lower case
+        return n;
+    };
+    if (state == "42P01") return QStringLiteral("ORA-00942: table or view does not exist");
+    if (state == "42703") {
+        // "column x does not exist" or "column t.x does not exist"
+        static const QRegularExpression column(QStringLiteral("^column \"?([^\" ]+)\"? does not exist"));
+        const auto match = column.match(m);
+        QString n = match.hasMatch() ? match.captured(1).section(u'.', -1) : quoted();
+        if (n == n.toLower()) n = n.toUpper();
+        return QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(n);
+    }
+    if (state == "42883") {
+        if (m.startsWith(QLatin1String("operator does not exist")))
+            return QStringLiteral("ORA-00932: inconsistent datatypes (%1)").arg(m);
+        static const QRegularExpression function(QStringLiteral("^function ([^(]+)\\("));
+        const auto match = function.match(m);
+        QString n = match.hasMatch() ? match.captured(1).remove(u'"') : QString();
+        n = n.toUpper().replace(u'$', u'.');
+        return QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(n);
+    }
+    if (state == "3F000") return QStringLiteral("ORA-00942: table or view does not exist");
+    if (state == "42601") return QStringLiteral("ORA-00900: invalid SQL statement (%1)").arg(m);
+    if (state == "42702") return QStringLiteral("ORA-00918: column ambiguously defined");
+    if (state == "42803") {
+        if (m.contains(QLatin1String("not allowed")))
+            return QStringLiteral("ORA-00934: group function is not allowed here");
+        return QStringLiteral("ORA-00979: not a GROUP BY expression");
+    }
+    if (state == "42P20") return QStringLiteral("ORA-30483: window functions are not allowed here");
+    if (state == "42P10") return QStringLiteral("ORA-01785: ORDER BY item must be the number of a SELECT-list expression");
+    if (state == "42P07" || state == "42710" || state == "42P06" || state == "42723")
+        return QStringLiteral("ORA-00955: name is already used by an existing object");
+    if (state == "42704") return QStringLiteral("ORA-01418: specified index does not exist (%1)").arg(m);
+    if (state == "42501") return QStringLiteral("ORA-01031: insufficient privileges (%1)").arg(m);
+    if (state == "42804" || state == "42846" || state == "42725")
+        return QStringLiteral("ORA-00932: inconsistent datatypes (%1)").arg(m);
+    if (state == "42P18") return QStringLiteral("ORA-00932: inconsistent datatypes (%1)").arg(m);
+    if (state == "42601" || state.startsWith("42")) return QStringLiteral("ORA-00900: invalid SQL statement (%1)").arg(m);
+    if (state == "23505") return QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(quoted());
+    if (state == "23502") return QStringLiteral("ORA-01400: cannot insert NULL into (%1)").arg(upperName());
+    if (state == "23503")
+        return m.contains(QLatin1String("still referenced")) || m.startsWith(QLatin1String("update or delete"))
+                   ? QStringLiteral("ORA-02292: integrity constraint violated - child record found")
+                   : QStringLiteral("ORA-02291: integrity constraint violated - parent key not found");
+    if (state == "23514") return QStringLiteral("ORA-02290: check constraint (%1) violated").arg(quoted());
+    if (state.startsWith("23")) return QStringLiteral("ORA-02290: check constraint violated (%1)").arg(m);
+    if (state == "22012") return QStringLiteral("ORA-01476: divisor is equal to zero");
+    if (state == "22P02") return QStringLiteral("ORA-01722: invalid number");
+    if (state == "22003") return QStringLiteral("ORA-01426: numeric overflow");
+    if (state == "22001") return QStringLiteral("ORA-12899: value too large for column (%1)").arg(m);
+    if (state == "22008") return QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    if (state == "22007") return QStringLiteral("ORA-01861: literal does not match format string");
+    if (state == "22021" || state == "22P05") return QStringLiteral("ORA-00911: invalid character");
+    if (state == "22023") return QStringLiteral("ORA-01481: invalid number format model (%1)").arg(m);
+    if (state == "21000") return QStringLiteral("ORA-01427: single-row subquery returns more than one row");
+    if (state.startsWith("22")) return QStringLiteral("ORA-01722: invalid number (%1)").arg(m);
+    if (state == "40001") return QStringLiteral("ORA-08177: can't serialize access for this transaction");
+    if (state == "40P01") return QStringLiteral("ORA-00060: deadlock detected while waiting for resource");
+    if (state == "55P03") return QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+    if (state == "57014") return QStringLiteral("ORA-01013: user requested cancel of current operation");
+    if (state == "25006") return QStringLiteral("ORA-01456: may not perform insert/delete/update operation inside a READ ONLY transaction");
+    if (state == "25P02") return QStringLiteral("ORA-02067: transaction or savepoint rollback required");
+    if (state == "3B001") return QStringLiteral("ORA-01086: savepoint never established (%1)").arg(m);
+    if (state == "28P01" || state == "28000") return QStringLiteral("ORA-01017: invalid username/password; logon denied");
+    if (state == "3D000") return QStringLiteral("ORA-12514: TNS:listener does not currently know of service requested (%1)").arg(m);
+    if (state == "53100") return QStringLiteral("ORA-01653: unable to extend table (%1)").arg(m);
+    if (state == "53200") return QStringLiteral("ORA-04030: out of process memory (%1)").arg(m);
+    if (state == "54001") return QStringLiteral("ORA-03001: unimplemented feature: expressions nested this deep (%1)").arg(m);
+    if (state.startsWith("54")) return QStringLiteral("ORA-01792: maximum number of columns in a table or view is 1000 (%1)").arg(m);
+    if (state.startsWith("08") || state == "57P01" || state == "57P02" || state == "57P03")
+        return QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(m);
+    if (state == "0A000") return QStringLiteral("ORA-03001: unimplemented feature (%1)").arg(m);
+    if (state == "P0001") return QStringLiteral("ORA-20000: %1").arg(m);
+    if (state == "XX000" || state.isEmpty())
+        return QStringLiteral("ORA-00600: internal error code, arguments: [%1], [%2]").arg(QString::fromLatin1(state), m);
+    return QStringLiteral("ORA-00600: internal error code, arguments: [%1], [%2]").arg(QString::fromLatin1(state), m);
+}
+
+app::DatabaseError ErrorMapping::pgError(const pg_result* result, const pg_conn* conn) {
+    if (result) {
+        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+        if (primary)
+            return app::DatabaseError(oracleMessageForSqlState(QByteArray(state ? state : ""), QString::fromUtf8(primary)));
+    }
+    const QString text = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QStringLiteral("out of memory");
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        return app::DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(text));
+    return app::DatabaseError(QStringLiteral("ORA-00600: internal error code, arguments: [%1]").arg(text));
 }
 
 app::DatabaseError ErrorMapping::lastError(sqlite3* db) {

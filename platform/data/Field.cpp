@@ -2,11 +2,10 @@
 
 #include "platform/app/DatabaseError.h"
 #include "platform/app/Exception.h"
+#include "platform/data/Cursor.h"
 #include "platform/data/Decimal.h"
 #include "platform/data/OracleFormat.h"
 #include "platform/data/Query.h"
-
-#include <sqlite3.h>
 
 #include <cmath>
 
@@ -18,12 +17,18 @@ Field::NumberFormatter numberFormatter = nullptr;
 
 QString numberText(double value) { return numberFormatter ? numberFormatter(value) : oracleNumberText(value); }
 
+constexpr int kNull = int(Cursor::Type::Null);
+constexpr int kInteger = int(Cursor::Type::Integer);
+constexpr int kFloat = int(Cursor::Type::Float);
+constexpr int kText = int(Cursor::Type::Text);
+constexpr int kBlob = int(Cursor::Type::Blob);
+
 Field::Kind kindOfStorage(int storage, Field::Kind fallback) {
     switch (storage) {
-    case SQLITE_INTEGER: return Field::Integer;
-    case SQLITE_FLOAT: return Field::Float;
-    case SQLITE_TEXT: return Field::Text;
-    case SQLITE_BLOB: return Field::Blob;
+    case kInteger: return Field::Integer;
+    case kFloat: return Field::Float;
+    case kText: return Field::Text;
+    case kBlob: return Field::Blob;
     default: return fallback;
     }
 }
@@ -51,11 +56,11 @@ double numberFromText(const QString& text) {
 Field::Field(const Query* query, int index, QString name, std::optional<Kind> declared)
     : query_(query), index_(index), name_(std::move(name)), displayName_(name_), declared_(declared) {}
 
-sqlite3_stmt* Field::row() const { return query_->currentRow(); }
+const Cursor* Field::row() const { return query_->currentRow(); }
 
 int Field::storage() const {
-    sqlite3_stmt* stmt = row();
-    return stmt ? sqlite3_column_type(stmt, index_) : SQLITE_NULL;
+    const Cursor* cursor = row();
+    return cursor ? int(cursor->type(index_)) : kNull;
 }
 
 Field::Kind Field::kind() const {
@@ -64,42 +69,42 @@ Field::Kind Field::kind() const {
     return lastKind_;
 }
 
-bool Field::isNull() const { return storage() == SQLITE_NULL; }
+bool Field::isNull() const { return storage() == kNull; }
 
 QString Field::asString() const {
-    sqlite3_stmt* stmt = row();
+    const Cursor* stmt = row();
     const int type = storage();
     switch (type) {
-    case SQLITE_NULL: return QString();
-    case SQLITE_INTEGER:
-        if (kind() == Date) return formatValue(double(sqlite3_column_int64(stmt, index_)), Date);
-        return QString::number(sqlite3_column_int64(stmt, index_));
-    case SQLITE_FLOAT:
-        if (kind() == Date) return formatValue(sqlite3_column_double(stmt, index_), Date);
-        return numberText(finite(sqlite3_column_double(stmt, index_)));
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, index_)), sqlite3_column_bytes(stmt, index_));
+    case kNull: return QString();
+    case kInteger:
+        if (kind() == Date) return formatValue(double(stmt->integer(index_)), Date);
+        return QString::number(stmt->integer(index_));
+    case kFloat:
+        if (kind() == Date) return formatValue(stmt->real(index_), Date);
+        return numberText(finite(stmt->real(index_)));
+    case kText:
+        return stmt->text(index_);
     default:
         return QString::fromUtf8(asBytes());
     }
 }
 
 double Field::asFloat() const {
-    sqlite3_stmt* stmt = row();
+    const Cursor* stmt = row();
     switch (storage()) {
-    case SQLITE_NULL: return 0;
-    case SQLITE_INTEGER: return sqlite3_column_double(stmt, index_);
-    case SQLITE_FLOAT: return finite(sqlite3_column_double(stmt, index_));
+    case kNull: return 0;
+    case kInteger: return stmt->real(index_);
+    case kFloat: return finite(stmt->real(index_));
     default: return numberFromText(asString());
     }
 }
 
 qint64 Field::asLargeInt() const {
-    sqlite3_stmt* stmt = row();
+    const Cursor* stmt = row();
     switch (storage()) {
-    case SQLITE_NULL: return 0;
-    case SQLITE_INTEGER: return sqlite3_column_int64(stmt, index_);
-    case SQLITE_FLOAT: return wholeNumber(sqlite3_column_double(stmt, index_));
+    case kNull: return 0;
+    case kInteger: return stmt->integer(index_);
+    case kFloat: return wholeNumber(stmt->real(index_));
     default: return wholeNumber(numberFromText(asString()));
     }
 }
@@ -107,7 +112,7 @@ qint64 Field::asLargeInt() const {
 int Field::asInteger() const { return int(asLargeInt()); }
 
 double Field::asDateTime() const {
-    if (storage() == SQLITE_TEXT) {
+    if (storage() == kText) {
         const QString text = asString().trimmed();
         return OracleFormat::parseDate(text, text.size() > 10 ? QStringLiteral("YYYY-MM-DD HH24:MI:SS") : QStringLiteral("YYYY-MM-DD"));
     }
@@ -116,27 +121,27 @@ double Field::asDateTime() const {
 }
 
 QByteArray Field::asBytes() const {
-    sqlite3_stmt* stmt = row();
+    const Cursor* stmt = row();
     switch (storage()) {
-    case SQLITE_NULL: return QByteArray();
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, index_)), sqlite3_column_bytes(stmt, index_));
+    case kNull: return QByteArray();
+    case kBlob:
+        return stmt->bytes(index_);
     default: return asString().toUtf8();
     }
 }
 
 QVariant Field::value() const {
-    sqlite3_stmt* stmt = row();
+    const Cursor* stmt = row();
     switch (storage()) {
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_INTEGER:
+    case kNull: return QVariant();
+    case kInteger:
         if (kind() == Text) return asString();  // ROWID
-        if (kind() == Date) return double(sqlite3_column_int64(stmt, index_));
-        return qlonglong(sqlite3_column_int64(stmt, index_));
-    case SQLITE_FLOAT:
+        if (kind() == Date) return double(stmt->integer(index_));
+        return qlonglong(stmt->integer(index_));
+    case kFloat:
         if (kind() == Text) return asString();
-        return sqlite3_column_double(stmt, index_);
-    case SQLITE_TEXT: return asString();
+        return stmt->real(index_);
+    case kText: return asString();
     default: return asBytes();
     }
 }

@@ -5,10 +5,9 @@
 #include <QVariant>
 #include <optional>
 
-struct sqlite3_stmt;
-
 namespace korva::data {
 
+class Cursor;
 class Query;
 
 // A column of an open Query, read from its current row. NULL reads as 0 or
@@ -23,7 +22,7 @@ public:
     const QString& displayName() const { return displayName_; }
     void setDisplayName(const QString& name) { displayName_ = name; }
     int index() const { return index_; }
-    // From the declared type of the source column when SQLite knows it,
+    // From the declared type of the source column when the database tells it,
     // else from the current value; a column named ROWID is Text.
     Kind kind() const;
     // The kind the source column declares; none for an expression or an untyped column.
@@ -50,8 +49,8 @@ public:
 private:
     friend class Query;
     Field(const Query* query, int index, QString name, std::optional<Kind> declared);
-    sqlite3_stmt* row() const;  // the statement positioned on a row, or nullptr
-    int storage() const;        // SQLite storage class of the current value
+    const Cursor* row() const;  // the cursor positioned on a row, or nullptr
+    int storage() const;        // Cursor::Type of the current value
 
     const Query* query_;
     int index_;

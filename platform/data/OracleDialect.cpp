@@ -3,6 +3,7 @@
 #include "platform/app/DatabaseError.h"
 #include "platform/data/SqlTokenizer.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <unordered_map>
@@ -176,17 +177,27 @@ QString functionCall(const char* name, const QStringList& args) {
     return QLatin1String(name) + u'(' + args.join(QStringLiteral(", ")) + u')';
 }
 
+using Target = OracleDialect::Target;
+
+// The dialect's PostgreSQL functions, in their schema.
+QString pgFunction(const char* name) { return QLatin1String(OracleDialect::kPgSchema) + u'.' + QLatin1String(name); }
+
 // One concatenation of any number of operands. SQLite takes at most 127
-// arguments, so long chains become a shallow tree of calls.
-QString concatCall(QStringList args) {
+// arguments and PostgreSQL 100, so long chains become a shallow tree of calls.
+// PostgreSQL's function takes text: each operand is first written as Oracle
+// writes it (ORA.TXT).
+QString concatCall(QStringList args, Target target) {
     constexpr int kMaxArgs = 100;
+    const bool pg = target == Target::PostgreSQL;
+    const QByteArray name = pg ? pgFunction("CONCAT").toLatin1() : QByteArray(OracleDialect::kConcatFunction);
+    if (pg)
+        for (QString& a : args) a = pgFunction("TXT") + u'(' + a + u')';
     while (args.size() > kMaxArgs) {
         QStringList calls;
-        for (qsizetype k = 0; k < args.size(); k += kMaxArgs)
-            calls << functionCall(OracleDialect::kConcatFunction, args.mid(k, kMaxArgs));
+        for (qsizetype k = 0; k < args.size(); k += kMaxArgs) calls << functionCall(name.constData(), args.mid(k, kMaxArgs));
         args = std::move(calls);
     }
-    return functionCall(OracleDialect::kConcatFunction, args);
+    return functionCall(name.constData(), args);
 }
 
 struct Term {
@@ -198,6 +209,8 @@ struct Term {
 // work on a span [from, to) of one sequence, where each CASE already knows its END.
 class Emitter {
 public:
+    explicit Emitter(Target target) : target_(target) {}
+
     QString text(const Seq& seq) {
         QString out;
         emitSeq(seq, 0, int(seq.size()), out);
@@ -311,10 +324,75 @@ private:
         return end;
     }
 
+    // The top-level comma-separated arguments of a call's group, as spans of its children.
+    static std::vector<std::pair<int, int>> arguments(const Node& group) {
+        std::vector<std::pair<int, int>> args;
+        int from = 0;
+        const int n = int(group.children.size());
+        for (int k = 0; k < n; ++k) {
+            if (leafOp(group.children, k, ",")) {
+                args.emplace_back(from, k);
+                from = k + 1;
+            }
+        }
+        if (n > 0) args.emplace_back(from, n);
+        return args;
+    }
+
+    // PostgreSQL: DECODE(e, s1, r1, ..., d) as a CASE, which evaluates only the
+    // result it picks. Values match as Oracle writes them, NULL matching NULL
+    // (ORA.DKEY); CONCAT(a, b) as the || of its operands.
+    bool emitPgCall(const Span& s, int i, int to, QString& out, int& last) {
+        if (target_ != Target::PostgreSQL) return false;
+        const bool decode = s.word(i, "DECODE"), concat = s.word(i, "CONCAT"), nvl = s.word(i, "NVL");
+        if (!decode && !concat && !nvl) return false;
+        const int call = s.nextSig(i + 1);
+        if (call >= to || !s.seq[call].group) return false;
+        const Node& group = s.seq[call];
+        const auto args = arguments(group);
+        auto arg = [&](size_t k) {
+            QString text;
+            emitSeq(group.children, args[k].first, args[k].second, text);
+            return text;
+        };
+        enter();
+        if (concat || nvl) {
+            if (args.size() != 2) throw app::DatabaseError(QStringLiteral("ORA-00909: invalid number of arguments"));
+            out += concat ? concatCall({arg(0), arg(1)}, target_) : QStringLiteral("COALESCE(") + arg(0) + QStringLiteral(", ") + arg(1) + u')';
+        } else {
+            if (args.size() < 3) throw app::DatabaseError(QStringLiteral("ORA-00938: not enough arguments for function"));
+            // Against a number the value is read as a number first (ORA-01722 when it is none).
+            bool numeric = false;
+            for (size_t k = 1; k + 1 < args.size(); k += 2) {
+                const int first = nextSig(group.children, args[k].first, args[k].second);
+                if (leafWord(group.children, first, "NULL")) continue;
+                int at = first;
+                while (leafOp(group.children, at, "-") || leafOp(group.children, at, "+"))
+                    at = nextSig(group.children, at + 1, args[k].second);
+                numeric = at < args[k].second && !group.children[at].group && group.children[at].token.type == SqlToken::Number;
+                break;
+            }
+            const QString key = pgFunction("DKEY");
+            out += QStringLiteral("(CASE ") + key + u'(' + (numeric ? pgFunction("NUM") + u'(' + arg(0) + u')' : arg(0)) + u')';
+            size_t k = 1;
+            for (; k + 1 < args.size(); k += 2)
+                out += QStringLiteral(" WHEN ") + key + u'(' + arg(k) + QStringLiteral(") THEN ") + arg(k + 1);
+            if (k < args.size()) out += QStringLiteral(" ELSE ") + arg(k);
+            out += QStringLiteral(" END)");
+        }
+        --depth_;
+        last = call;
+        return true;
+    }
+
     // Emits nodes [from, to) of the span: the inside of a CASE ... END is an
     // expression sequence of its own, and a divisor is checked for zero.
     void emitRange(const Span& s, int from, int to, QString& out) {
         for (int i = from; i < to; ++i) {
+            if (int last = 0; emitPgCall(s, i, to, out, last)) {
+                i = last;
+                continue;
+            }
             if (s.word(i, "CASE")) {
                 const int end = s.matchingEnd(i);
                 if (end > i && end < to) {
@@ -335,7 +413,7 @@ private:
                     // Oracle refuses a division by zero, where SQLite would give NULL.
                     out += s.seq[i].token.text;
                     for (int k = i + 1; k < first; ++k) emitNode(s.seq[k], out);
-                    out += QLatin1String(OracleDialect::kDivisorFunction) + u'(';
+                    out += (target_ == Target::PostgreSQL ? pgFunction("DIVISOR") : QLatin1String(OracleDialect::kDivisorFunction)) + u'(';
                     emitRange(s, first, end, out);
                     out += u')';
                     i = end - 1;
@@ -400,18 +478,19 @@ private:
                     pending << std::move(t);
                 } else {
                     if (!pending.isEmpty()) {
-                        acc = concatCall(std::move(pending));
+                        acc = concatCall(std::move(pending), target_);
                         pending.clear();
                     }
                     acc += u' ' + terms[k].op + u' ' + t;
                 }
             }
-            if (!pending.isEmpty()) acc = concatCall(std::move(pending));
+            if (!pending.isEmpty()) acc = concatCall(std::move(pending), target_);
             out += acc;
             i = end;
         }
     }
 
+    Target target_;
     std::unordered_map<const Seq*, std::vector<int>> caseEnds_;
     int depth_ = 0;
 };
@@ -452,9 +531,14 @@ void checkSupported(const Tokens& tokens, const std::vector<int>& sig) {
 
 class Rewriter {
 public:
-    explicit Rewriter(const OracleDialect::FunctionLookup& isFunction) : isFunction_(isFunction) {}
+    Rewriter(Target target, const OracleDialect::Catalog& catalog)
+        : target_(target), pg_(target == Target::PostgreSQL), catalog_(catalog) {}
+
+    // The bind names of the last statement rewritten for PostgreSQL, in the order of $1, $2, ...
+    const QStringList& parameters() const { return binds_; }
 
     QString rewrite(Tokens tokens) {
+        binds_.clear();
         const std::vector<int> sig = significant(tokens);
         checkSupported(tokens, sig);
         // Oracle's DELETE may leave out FROM.
@@ -464,7 +548,8 @@ public:
         Tokens out = rewriteTokens(tokens);
         Seq tree = buildTree(out);
         orderNullsLikeOracle(tree);
-        return Emitter().text(tree);
+        if (pg_) nameSubqueries(tree);
+        return Emitter(target_).text(tree);
     }
 
 private:
@@ -498,6 +583,7 @@ private:
                 const QString w = t.text.toUpper();
                 const int next = sigFrom(in, i + 1);
                 const bool beforeDotOrCall = next < n && (in[next].isOp(".") || in[next].isOp("("));
+                if (pg_ && pgWord(in, i, w, afterDot, beforeDotOrCall, out)) break;
                 if (!afterDot && !beforeDotOrCall && (w == QLatin1String("USER") || w == QLatin1String("SYSDATE"))) {
                     out.push_back(make(SqlToken::Word, w));
                     out.push_back(make(SqlToken::Op, QStringLiteral("(")));
@@ -516,10 +602,13 @@ private:
                 out.push_back(t.text == QLatin1String("''") ? make(SqlToken::Word, QStringLiteral("NULL")) : t);
                 break;
             case SqlToken::Bind:
-                out.push_back(make(SqlToken::Bind, u':' + t.bindName().toUpper()));
+                out.push_back(pg_ ? pgBind(t.bindName().toUpper()) : make(SqlToken::Bind, u':' + t.bindName().toUpper()));
+                break;
+            case SqlToken::Quoted:
+                out.push_back(pg_ ? pgName(t.identifier()) : t);
                 break;
             case SqlToken::Op:
-                if (t.isOp("/")) {
+                if (t.isOp("/") && !pg_) {
                     // Oracle divides exactly; SQLite would truncate integer / integer.
                     out.push_back(make(SqlToken::Op, QStringLiteral("*")));
                     out.push_back(make(SqlToken::Space, QStringLiteral(" ")));
@@ -561,11 +650,16 @@ private:
         auto quoted = [](const QStringList& p) { return make(SqlToken::Quoted, SqlTokenizer::quoteIdentifier(p.join(u'.'))); };
         if (parts.size() > 3) unsupported(QStringLiteral("name with more than three parts ") + parts.join(u'.'));
         const QString full = parts.join(u'.');
+        if (pg_) {
+            pgQualifiedName(parts, call && !tableContext, !call && !tableContext && catalog_.isFunction && catalog_.isFunction(full),
+                            partIndex.size() == 3 ? &in[partIndex[2]] : nullptr, out);
+            return consumed;
+        }
         if (call && !tableContext) {
             out.push_back(quoted(parts));
             return consumed;
         }
-        if (!tableContext && isFunction_(full)) {
+        if (!tableContext && catalog_.isFunction(full)) {
             out.push_back(quoted(parts));
             out.push_back(make(SqlToken::Op, QStringLiteral("(")));
             out.push_back(make(SqlToken::Op, QStringLiteral(")")));
@@ -583,12 +677,230 @@ private:
         return consumed;
     }
 
-    const OracleDialect::FunctionLookup& isFunction_;
+    // ---- PostgreSQL ----
+
+    void push(Tokens& out, std::initializer_list<std::pair<SqlToken::Type, const char*>> tokens) {
+        for (const auto& [type, text] : tokens) out.push_back(make(type, QString::fromLatin1(text)));
+    }
+
+    // ORA.NAME( ... as tokens, so that the call reads as one operand.
+    void pushPgCall(Tokens& out, const char* name) {
+        out.push_back(make(SqlToken::Word, QLatin1String(OracleDialect::kPgSchema)));
+        out.push_back(make(SqlToken::Op, QStringLiteral(".")));
+        out.push_back(make(SqlToken::Word, QLatin1String(name)));
+    }
+
+    static bool pgReserved(const QString& name) {
+        static const QSet<QString> words = [] {
+            QSet<QString> w;
+            for (const char* k : {"ALL", "ANALYSE", "ANALYZE", "AND", "ANY", "ARRAY", "AS", "ASC", "ASYMMETRIC", "BOTH", "CASE", "CAST",
+                                  "CHECK", "COLLATE", "COLUMN", "CONSTRAINT", "CREATE", "CURRENT_CATALOG", "CURRENT_DATE",
+                                  "CURRENT_ROLE", "CURRENT_TIME", "CURRENT_TIMESTAMP", "CURRENT_USER", "DEFAULT", "DEFERRABLE",
+                                  "DESC", "DISTINCT", "DO", "ELSE", "END", "EXCEPT", "FALSE", "FETCH", "FOR", "FOREIGN", "FROM",
+                                  "GRANT", "GROUP", "HAVING", "IN", "INITIALLY", "INTERSECT", "INTO", "LATERAL", "LEADING", "LIMIT",
+                                  "LOCALTIME", "LOCALTIMESTAMP", "NOT", "NULL", "OFFSET", "ON", "ONLY", "OR", "ORDER", "PLACING",
+                                  "PRIMARY", "REFERENCES", "RETURNING", "SELECT", "SESSION_USER", "SOME", "SYMMETRIC", "TABLE",
+                                  "THEN", "TO", "TRAILING", "TRUE", "UNION", "UNIQUE", "USER", "USING", "VARIADIC", "WHEN", "WHERE",
+                                  "WINDOW", "WITH"})
+                w.insert(QString::fromLatin1(k));
+            return w;
+        }();
+        return words.contains(name);
+    }
+
+    // PostgreSQL folds unquoted names to lower case where Oracle folds them to
+    // capitals, and the host's objects have lower-case names there: a name in
+    // capitals goes unquoted (a reserved word quoted in lower case), any other
+    // keeps its quotes and its case.
+    static SqlToken pgName(const QString& identifier) {
+        bool plain = !identifier.isEmpty() && !identifier.front().isDigit() && identifier.front() != u'$';
+        for (QChar c : identifier)
+            if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$')) plain = false;
+        if (!plain) return make(SqlToken::Quoted, SqlTokenizer::quoteIdentifier(identifier));
+        if (pgReserved(identifier)) return make(SqlToken::Quoted, SqlTokenizer::quoteIdentifier(identifier.toLower()));
+        return make(SqlToken::Word, identifier);
+    }
+
+    SqlToken pgBind(const QString& name) {
+        qsizetype k = binds_.indexOf(name);
+        if (k < 0) {
+            binds_ << name;
+            k = binds_.size() - 1;
+        }
+        return make(SqlToken::Bind, u'$' + QString::number(k + 1));
+    }
+
+    // Words PostgreSQL spells otherwise; true when written to out.
+    bool pgWord(const Tokens& in, int i, const QString& w, bool afterDot, bool beforeDotOrCall, Tokens& out) {
+        const int next = sigFrom(in, i + 1);
+        const bool call = next < int(in.size()) && in[next].isOp("(");
+        if (afterDot) {
+            if (w != QLatin1String("ROWID")) return false;
+            // alias.ROWID: the row's address as text.
+            while (!out.empty() && out.back().isTrivia()) out.pop_back();
+            if (out.empty() || !out.back().isOp(".")) return false;
+            out.pop_back();
+            while (!out.empty() && out.back().isTrivia()) out.pop_back();
+            if (out.empty()) return false;
+            const SqlToken qualifier = out.back();
+            out.pop_back();
+            pushPgCall(out, "ROWID");
+            out.push_back(make(SqlToken::Op, QStringLiteral("(")));
+            out.push_back(qualifier);
+            push(out, {{SqlToken::Op, "."}, {SqlToken::Word, "CTID"}, {SqlToken::Op, ")"}});
+            return true;
+        }
+        // Oracle's type names, as CAST and the column definitions use them.
+        static const QHash<QString, QString> types = {{QStringLiteral("NUMBER"), QStringLiteral("NUMERIC")},
+                                                      {QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR")},
+                                                      {QStringLiteral("NVARCHAR2"), QStringLiteral("VARCHAR")},
+                                                      {QStringLiteral("CLOB"), QStringLiteral("TEXT")},
+                                                      {QStringLiteral("BLOB"), QStringLiteral("BYTEA")},
+                                                      {QStringLiteral("RAW"), QStringLiteral("BYTEA")}};
+        if (const auto type = types.constFind(w); type != types.cend()) {
+            out.push_back(make(SqlToken::Word, *type));
+            return true;
+        }
+        if (w == QLatin1String("DATE")) {
+            // CAST(x AS DATE), or a column "name DATE": Oracle's DATE holds the time of day.
+            const int before = sigBefore(in, i);
+            if (before >= 0 && (in[before].isWord("AS") || in[before].type == SqlToken::Quoted ||
+                                (in[before].type == SqlToken::Word && !isKeyword(in[before])))) {
+                out.push_back(make(SqlToken::Raw, QStringLiteral("TIMESTAMP(0)")));
+                return true;
+            }
+        }
+        if (call) {
+            static const QSet<QString> own = {QStringLiteral("TRUNC"),     QStringLiteral("ROUND"),   QStringLiteral("TO_CHAR"),
+                                              QStringLiteral("TO_NUMBER"), QStringLiteral("TO_DATE"), QStringLiteral("SUBSTR"),
+                                              QStringLiteral("LENGTH"),    QStringLiteral("MOD"),     QStringLiteral("UPPER"),
+                                              QStringLiteral("LOWER")};
+            if (own.contains(w)) {
+                pushPgCall(out, w.toLatin1().constData());
+                return true;
+            }
+            return false;
+        }
+        if (beforeDotOrCall) return false;
+        if (w == QLatin1String("USER") || w == QLatin1String("SYSDATE")) {
+            pushPgCall(out, w == QLatin1String("USER") ? "USERNAME" : "SYSDATE");
+            push(out, {{SqlToken::Op, "("}, {SqlToken::Op, ")"}});
+            return true;
+        }
+        if (w == QLatin1String("ROWID")) {
+            pushPgCall(out, "ROWID");
+            push(out, {{SqlToken::Op, "("}, {SqlToken::Word, "CTID"}, {SqlToken::Op, ")"}});
+            return true;
+        }
+        if (w == QLatin1String("DUAL")) {
+            // A subquery in FROM needs a name there, unless one follows.
+            const bool named = next < int(in.size()) &&
+                               ((in[next].type == SqlToken::Word && (!isKeyword(in[next]) || in[next].isWord("AS"))) ||
+                                in[next].type == SqlToken::Quoted);
+            out.push_back(make(SqlToken::Raw, named ? QStringLiteral("(SELECT 'X'::VARCHAR AS DUMMY)")
+                                                    : QStringLiteral("(SELECT 'X'::VARCHAR AS DUMMY) DUAL")));
+            return true;
+        }
+        return false;
+    }
+
+    // A name qualified by a host schema: tables and functions lower-case in
+    // their schemas, a package's function SCHEMA.PACKAGE$FUNCTION, a
+    // session-private table among the session's temporary ones.
+    void pgQualifiedName(const QStringList& parts, bool call, bool bareFunction, const SqlToken* column, Tokens& out) {
+        auto dot = [&] { out.push_back(make(SqlToken::Op, QStringLiteral("."))); };
+        if (call || bareFunction) {
+            out.push_back(pgName(parts[0]));
+            dot();
+            out.push_back(pgName(parts.size() == 3 ? parts[1] + QLatin1Char(OracleDialect::kPgPackageSeparator) + parts[2] : parts[1]));
+            if (bareFunction) push(out, {{SqlToken::Op, "("}, {SqlToken::Op, ")"}});
+            return;
+        }
+        const QString table = parts[0] + u'.' + parts[1];
+        const bool rowid = column && column->type == SqlToken::Word && column->isWord("ROWID");
+        if (rowid) {
+            pushPgCall(out, "ROWID");
+            out.push_back(make(SqlToken::Op, QStringLiteral("(")));
+        }
+        if (catalog_.isSessionTable && catalog_.isSessionTable(table)) {
+            out.push_back(make(SqlToken::Word, QStringLiteral("PG_TEMP")));
+            dot();
+            out.push_back(make(SqlToken::Quoted, SqlTokenizer::quoteIdentifier(table.toLower())));
+        } else {
+            out.push_back(pgName(parts[0]));
+            dot();
+            out.push_back(pgName(parts[1]));
+        }
+        if (column) {
+            dot();
+            if (rowid) push(out, {{SqlToken::Word, "CTID"}, {SqlToken::Op, ")"}});
+            else out.push_back(column->type == SqlToken::Quoted ? pgName(column->identifier()) : make(SqlToken::Word, column->text.toUpper()));
+        }
+    }
+
+    // PostgreSQL 15 wants a name for every subquery in FROM; Oracle does not.
+    void nameSubqueries(Seq& seq) {
+        for (Node& n : seq)
+            if (n.group) nameSubqueries(n.children);
+        static const QSet<QString> endsFrom = {QStringLiteral("WHERE"),  QStringLiteral("GROUP"),     QStringLiteral("ORDER"),
+                                               QStringLiteral("HAVING"), QStringLiteral("UNION"),     QStringLiteral("INTERSECT"),
+                                               QStringLiteral("EXCEPT"), QStringLiteral("MINUS"),     QStringLiteral("CONNECT"),
+                                               QStringLiteral("START"),  QStringLiteral("LIMIT"),     QStringLiteral("FETCH"),
+                                               QStringLiteral("FOR"),    QStringLiteral("OFFSET"),    QStringLiteral("WINDOW")};
+        bool inFrom = false;
+        int prev = -1;
+        std::vector<int> unnamed;
+        const int n = int(seq.size());
+        for (int k = 0; k < n; ++k) {
+            const Node& node = seq[k];
+            if (node.trivia()) continue;
+            if (!node.group && node.token.type == SqlToken::Word) {
+                const QString w = node.token.text.toUpper();
+                if (w == QLatin1String("FROM") || w == QLatin1String("JOIN")) inFrom = true;
+                else if (endsFrom.contains(w)) inFrom = false;
+            }
+            if (node.group && inFrom && prev >= 0 &&
+                (leafWord(seq, prev, "FROM") || leafWord(seq, prev, "JOIN") || leafOp(seq, prev, ","))) {
+                const int after = nextSig(seq, k + 1, n);
+                const bool named = after < n && !seq[after].group &&
+                                   ((seq[after].token.type == SqlToken::Word &&
+                                     (!isKeyword(seq[after].token) || seq[after].token.isWord("AS"))) ||
+                                    seq[after].token.type == SqlToken::Quoted);
+                const int first = nextSig(node.children, 0, int(node.children.size()));
+                const bool subquery = leafWord(node.children, first, "SELECT") || leafWord(node.children, first, "WITH");
+                if (subquery && !named) unnamed.push_back(k);
+            }
+            prev = k;
+        }
+        if (unnamed.empty()) return;
+        Seq out;
+        out.reserve(seq.size() + unnamed.size());
+        size_t next = 0;
+        for (int k = 0; k < n; ++k) {
+            out.push_back(std::move(seq[k]));
+            if (next < unnamed.size() && unnamed[next] == k) {
+                Node alias;
+                alias.token = make(SqlToken::Raw, QStringLiteral(" ORA_SUBQUERY_%1").arg(++subqueries_));
+                out.push_back(std::move(alias));
+                ++next;
+            }
+        }
+        seq = std::move(out);
+    }
+
+    Target target_;
+    bool pg_;
+    const OracleDialect::Catalog& catalog_;
+    QStringList binds_;
+    int subqueries_ = 0;
 };
 
-QByteArray rewriteToUtf8(Rewriter& r, const Tokens& tokens) { return r.rewrite(tokens).toUtf8(); }
+void addStatement(Translation& t, Rewriter& r, const Tokens& tokens) {
+    t.statements.push_back(r.rewrite(tokens).toUtf8());
+    t.parameters.push_back(r.parameters());
+}
 
-Translation translateSetRole(const Tokens& tokens, const std::vector<int>& sig) {
+Translation translateSetRole(const Tokens& tokens, const std::vector<int>& sig, Target target) {
     // SET ROLE name [IDENTIFIED BY password] [;] -- the text never goes into a message.
     size_t count = sig.size();
     if (count > 0 && tokens[sig[count - 1]].isOp(";")) --count;
@@ -609,13 +921,17 @@ Translation translateSetRole(const Tokens& tokens, const std::vector<int>& sig) 
     Translation t;
     t.kind = Translation::SetRole;
     t.cacheable = false;
+    t.role = role.identifier();
+    if (hasPassword) t.password = password;
+    // PostgreSQL has no function of the application to check it: the connection does.
+    if (target == Target::PostgreSQL) return t;
     t.statements.push_back((QStringLiteral("SELECT SET_ROLE(") + SqlTokenizer::quoteString(role.identifier()) + QStringLiteral(", ") +
                             (hasPassword ? SqlTokenizer::quoteString(password) : QStringLiteral("NULL")) + u')')
                                .toUtf8());
     return t;
 }
 
-Translation translateBlock(const Tokens& tokens, const std::vector<int>& sig, Rewriter& rewriter) {
+Translation translateBlock(const Tokens& tokens, const std::vector<int>& sig, Rewriter& rewriter, Target target) {
     size_t count = sig.size();
     if (count > 0 && tokens[sig[count - 1]].isOp(";")) --count;
     if (count < 2 || !tokens[sig[count - 1]].isWord("END")) invalid(QStringLiteral("block without END"));
@@ -641,7 +957,7 @@ Translation translateBlock(const Tokens& tokens, const std::vector<int>& sig, Re
             QStringLiteral("ELSIF"),  QStringLiteral("END")};
         const QString word = head.type == SqlToken::Word ? head.text.toUpper() : QString();
         if (dml.contains(word)) {
-            t.statements.push_back(rewriteToUtf8(rewriter, part));
+            addStatement(t, rewriter, part);
             return;
         }
         if (plsql.contains(word)) unsupported(QStringLiteral("PL/SQL statement ") + word + QStringLiteral(" in a block"));
@@ -654,8 +970,13 @@ Translation translateBlock(const Tokens& tokens, const std::vector<int>& sig, Re
             parts << part[ps[k + 1]].identifier();
             k += 2;
         }
-        Tokens call{make(SqlToken::Raw, QStringLiteral("SELECT ")),
-                    make(SqlToken::Quoted, SqlTokenizer::quoteIdentifier(parts.join(u'.')))};
+        Tokens call{make(SqlToken::Raw, QStringLiteral("SELECT "))};
+        if (target == Target::PostgreSQL) {
+            // The name as written: the rewriter finds the function of a host schema.
+            for (size_t m = 0; m < k; ++m) call.push_back(part[ps[m]]);
+        } else {
+            call.push_back(make(SqlToken::Quoted, SqlTokenizer::quoteIdentifier(parts.join(u'.'))));
+        }
         if (k == ps.size()) {
             call.push_back(make(SqlToken::Op, QStringLiteral("(")));
             call.push_back(make(SqlToken::Op, QStringLiteral(")")));
@@ -672,7 +993,7 @@ Translation translateBlock(const Tokens& tokens, const std::vector<int>& sig, Re
             const Tokens args = slice(part, ps[k], int(part.size()));
             call.insert(call.end(), args.begin(), args.end());
         }
-        t.statements.push_back(rewriteToUtf8(rewriter, call));
+        addStatement(t, rewriter, call);
     };
     for (int i = bodyFrom; i < bodyTo; ++i) {
         const SqlToken& tok = tokens[i];
@@ -697,18 +1018,33 @@ const QStringList& OracleDialect::schemas() {
 }
 
 Translation OracleDialect::translate(const QString& oracleSql, const FunctionLookup& isFunction) {
+    return translate(oracleSql, Target::SQLite, Catalog{isFunction, {}});
+}
+
+Translation OracleDialect::translate(const QString& oracleSql, Target target, const Catalog& catalog) {
     // SQLite would stop reading at a NUL and run only the text before it.
     if (oracleSql.contains(QChar(0))) throw app::DatabaseError(QStringLiteral("ORA-00911: invalid character"));
     const Tokens tokens = SqlTokenizer::tokenize(oracleSql);
     const std::vector<int> sig = significant(tokens);
     if (sig.empty()) invalid(QStringLiteral("empty statement"));
-    Rewriter rewriter(isFunction);
+    Rewriter rewriter(target, catalog);
     const SqlToken& head = tokens[sig[0]];
-    if (head.isWord("SET") && sig.size() > 1 && tokens[sig[1]].isWord("ROLE")) return translateSetRole(tokens, sig);
+    if (head.isWord("SET") && sig.size() > 1 && tokens[sig[1]].isWord("ROLE")) return translateSetRole(tokens, sig, target);
     if (head.isWord("DECLARE")) unsupported(QStringLiteral("PL/SQL DECLARE section"));
     if (head.isWord("END")) invalid(QStringLiteral("END without BEGIN"));
     checkSupported(tokens, sig);
-    if (head.isWord("BEGIN")) return translateBlock(tokens, sig, rewriter);
+    if (head.isWord("BEGIN")) return translateBlock(tokens, sig, rewriter, target);
+    if (target == Target::PostgreSQL && !head.isOp("(")) {
+        // The server's own commands (COPY, SET, SHOW, DISCARD, DO, ...) are no Oracle SQL: they never reach it.
+        static const QSet<QString> oracle = {QStringLiteral("SELECT"),   QStringLiteral("WITH"),   QStringLiteral("INSERT"),
+                                             QStringLiteral("UPDATE"),   QStringLiteral("DELETE"), QStringLiteral("CREATE"),
+                                             QStringLiteral("ALTER"),    QStringLiteral("DROP"),   QStringLiteral("TRUNCATE"),
+                                             QStringLiteral("COMMENT"),  QStringLiteral("GRANT"),  QStringLiteral("REVOKE"),
+                                             QStringLiteral("LOCK"),     QStringLiteral("SAVEPOINT"), QStringLiteral("COMMIT"),
+                                             QStringLiteral("ROLLBACK")};
+        if (head.type != SqlToken::Word || !oracle.contains(head.text.toUpper()))
+            invalid(QStringLiteral("near \"") + head.text + u'"');
+    }
     if (head.isWord("COMMIT") || head.isWord("ROLLBACK")) {
         const bool work = sig.size() >= 2 && tokens[sig[1]].isWord("WORK");
         size_t expected = work ? 2 : 1;
@@ -726,7 +1062,7 @@ Translation OracleDialect::translate(const QString& oracleSql, const FunctionLoo
         if (i < end && tokens[i].isOp(";")) throw app::DatabaseError(QStringLiteral("ORA-00911: invalid character"));
     }
     Translation t;
-    t.statements.push_back(rewriteToUtf8(rewriter, slice(tokens, 0, end)));
+    addStatement(t, rewriter, slice(tokens, 0, end));
     return t;
 }
 

@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <sqlite3.h>
 
 #include <cmath>
 
@@ -96,28 +95,26 @@ QString Param::asString() const { return value_.toString(); }
 double Param::asFloat() const { return value_.toDouble(); }
 qint64 Param::asInteger() const { return value_.toLongLong(); }
 
-int Param::bindTo(sqlite3_stmt* stmt, int index) const {
-    if (value_.isNull()) return sqlite3_bind_null(stmt, index);
+QVariant Param::boundValue() const {
+    if (value_.isNull()) return QVariant();
     switch (type_) {
-    case ParamType::Integer: return sqlite3_bind_int64(stmt, index, value_.toLongLong());
+    case ParamType::Integer: return qint64(value_.toLongLong());
     case ParamType::Float: {
         // SQLite would store NaN as NULL and keep infinities; Oracle's NUMBER has neither.
         const double value = value_.toDouble();
         if (std::isnan(value)) throw app::DatabaseError(QStringLiteral("ORA-01722: invalid number"));
         if (std::isinf(value)) throw app::DatabaseError(QStringLiteral("ORA-01426: numeric overflow"));
-        return sqlite3_bind_double(stmt, index, value);
+        return value;
     }
-    case ParamType::Date: return sqlite3_bind_double(stmt, index, OracleFormat::checkedDate(value_.toDouble()));
+    case ParamType::Date: return OracleFormat::checkedDate(value_.toDouble());
     case ParamType::Blob: {
         const QByteArray bytes = value_.toByteArray();
-        if (bytes.isEmpty()) return sqlite3_bind_null(stmt, index);
-        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return bytes.isEmpty() ? QVariant() : QVariant(bytes);
     }
     default: {
         // Oracle has no empty text: it arrives as NULL.
-        const QByteArray text = value_.toString().toUtf8();
-        if (text.isEmpty()) return sqlite3_bind_null(stmt, index);
-        return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        const QString text = value_.toString();
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
     }
 }

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QVariant>
 
-struct sqlite3_stmt;
-
 namespace korva::data {
 
 enum class ParamType { Unknown, String, Float, Integer, Date, Blob };
@@ -36,10 +34,12 @@ public:
     double asFloat() const;
     qint64 asInteger() const;
 
-    // Binds the value at a 1-based position of a prepared statement. A value
-    // Oracle could not hold (NaN, infinity, a date outside years 1 to 9999) is
-    // refused with its ORA- error.
-    int bindTo(sqlite3_stmt* stmt, int index) const;
+    // The value as the database receives it, by the parameter's type: a null
+    // QVariant for NULL and for the empty text or bytes (Oracle has neither),
+    // qint64, double (numbers; dates as day counts), QByteArray or QString. A
+    // value Oracle could not hold (NaN, infinity, a date outside years 1 to
+    // 9999) is refused with its ORA- error.
+    QVariant boundValue() const;
 
 private:
     QString name_;

@@ -1,12 +1,11 @@
 #include "platform/data/Query.h"
 
 #include "platform/app/DatabaseError.h"
-#include "platform/data/ConnectionContext.h"
+#include "platform/data/Connection.h"
+#include "platform/data/Cursor.h"
 #include "platform/data/Database.h"
-#include "platform/data/ErrorMapping.h"
+#include "platform/data/OracleDialect.h"
 #include "platform/data/SqlTokenizer.h"
-
-#include <sqlite3.h>
 
 namespace korva::data {
 namespace {
@@ -15,22 +14,9 @@ namespace {
     throw app::Exception(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
-std::optional<Field::Kind> declaredKind(const char* declared, const QString& name) {
+std::optional<Field::Kind> declaredKind(const Cursor& cursor, int column, const QString& name) {
     if (name.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0) return Field::Text;
-    if (!declared) return std::nullopt;
-    const QByteArray d = QByteArray(declared).toUpper();
-    if (d.contains("DATE") || d.contains("TIME")) return Field::Date;
-    if (d.contains("INT")) return Field::Integer;  // SQLite's own rule for integer affinity
-    if (d.contains("NUMBER") || d.contains("NUMERIC") || d.contains("DECIMAL") || d.contains("REAL") ||
-        d.contains("FLOA") || d.contains("DOUB"))
-        return Field::Float;
-    if (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT")) return Field::Text;
-    if (d.contains("BLOB") || d.contains("RAW")) return Field::Blob;
-    return std::nullopt;
-}
-
-void exec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw ErrorMapping::lastError(db);
+    return cursor.declaredKind(column);
 }
 
 }  // namespace
@@ -117,45 +103,38 @@ Param& Query::param(int index) {
     return *params_[size_t(index)];
 }
 
-ConnectionContext& Query::connect(Database*& database, std::shared_ptr<const Translation>& translation) {
+Connection& Query::connect(Database*& database, std::shared_ptr<const Translation>& translation) {
     database = Database::find(databaseName_);
     if (!database) throw app::DatabaseError(QStringLiteral("Unknown database: %1").arg(databaseName_));
-    ConnectionContext& context = ConnectionContext::install(database->connection());
-    translation = context.translate(sqlText());
-    return context;
+    Connection& connection = database->connection();
+    translation = connection.translate(sqlText());
+    return connection;
 }
 
-void Query::bindParams(sqlite3_stmt* stmt) {
+void Query::bindParams(Cursor& cursor) {
     refreshParams();
-    const int count = sqlite3_bind_parameter_count(stmt);
-    for (int i = 1; i <= count; ++i) {
-        const char* name = sqlite3_bind_parameter_name(stmt, i);
-        const Param* p = name ? findParam(QString::fromUtf8(name + 1)) : nullptr;
-        const int rc = p ? p->bindTo(stmt, i) : sqlite3_bind_null(stmt, i);
-        if (rc != SQLITE_OK) throw ErrorMapping::lastError(sqlite3_db_handle(stmt));
-    }
+    cursor.bind([this](const QString& name) -> const Param* { return findParam(name); });
 }
 
 void Query::stepFirst() {
-    const int rc = sqlite3_step(stmt_);
     recNo_ = 0;
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    try {
+        eof_ = empty_ = !cursor_->step();
+    } catch (...) {
         eof_ = empty_ = true;
-        throw ErrorMapping::lastError(sqlite3_db_handle(stmt_));
+        throw;
     }
-    eof_ = empty_ = rc == SQLITE_DONE;
 }
 
 void Query::buildFields() {
-    const int count = sqlite3_column_count(stmt_);
+    const int count = cursor_->columnCount();
     bool same = int(fields_.size()) == count;
-    for (int i = 0; same && i < count; ++i)
-        same = fields_[size_t(i)]->fieldName() == QString::fromUtf8(sqlite3_column_name(stmt_, i));
+    for (int i = 0; same && i < count; ++i) same = fields_[size_t(i)]->fieldName() == cursor_->columnName(i);
     if (same) return;  // reopening the same columns keeps the Field objects and their display names
     fields_.clear();
     for (int i = 0; i < count; ++i) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(stmt_, i));
-        fields_.push_back(std::unique_ptr<Field>(new Field(this, i, name, declaredKind(sqlite3_column_decltype(stmt_, i), name))));
+        const QString name = cursor_->columnName(i);
+        fields_.push_back(std::unique_ptr<Field>(new Field(this, i, name, declaredKind(*cursor_, i, name))));
     }
 }
 
@@ -163,20 +142,18 @@ void Query::open() {
     if (active_) return;
     Database* database = nullptr;
     std::shared_ptr<const Translation> translation;
-    ConnectionContext& context = connect(database, translation);
+    Connection& connection = connect(database, translation);
     if (translation->kind != Translation::Statement) throw app::DatabaseError(QStringLiteral("Error creating cursor handle"));
-    sqlite3_stmt* stmt = context.acquire(translation->statements.front(), translation->cacheable);
+    std::unique_ptr<Cursor> cursor = connection.prepare(*translation, 0, Connection::Use::Rows);
+    if (!cursor->returnsRows()) throw app::DatabaseError(QStringLiteral("Error creating cursor handle"));
+    bindParams(*cursor);
+    cursor_ = std::move(cursor);
     try {
-        if (sqlite3_column_count(stmt) == 0) throw app::DatabaseError(QStringLiteral("Error creating cursor handle"));
-        bindParams(stmt);
-        stmt_ = stmt;
         stepFirst();
     } catch (...) {
-        stmt_ = nullptr;
-        context.release(stmt, translation->cacheable);
+        cursor_.reset();
         throw;
     }
-    context_ = &context;
     translation_ = std::move(translation);
     database_ = database;
     buildFields();
@@ -189,79 +166,68 @@ void Query::open() {
 void Query::first() {
     if (!active_) closedDataSet();
     if (recNo_ == 0) return;  // already there: the rows are not fetched twice
-    sqlite3_reset(stmt_);  // the bindings stay
+    cursor_->rewind();
     stepFirst();
 }
 
 void Query::next() {
     if (!active_) closedDataSet();
     if (eof_) return;
-    const int rc = sqlite3_step(stmt_);
     ++recNo_;
-    if (rc == SQLITE_ROW) return;
+    try {
+        if (cursor_->step()) return;
+    } catch (...) {
+        eof_ = true;
+        throw;
+    }
     eof_ = true;
-    if (rc != SQLITE_DONE) throw ErrorMapping::lastError(sqlite3_db_handle(stmt_));
 }
 
 void Query::close() {
     if (!active_) return;
     active_ = false;
     eof_ = true;
-    if (context_) context_->release(stmt_, translation_->cacheable);
-    stmt_ = nullptr;
-    context_ = nullptr;
+    cursor_.reset();
     translation_.reset();
     if (database_) database_->unregisterDataSet(this);
     database_ = nullptr;
     emit closed();
 }
 
-void Query::runToEnd(ConnectionContext& context, const QByteArray& sql, bool cacheable) {
-    sqlite3_stmt* stmt = context.acquire(sql, cacheable);
-    try {
-        bindParams(stmt);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) throw ErrorMapping::lastError(context.db());
-        if (sqlite3_column_count(stmt) == 0) rowsAffected_ += sqlite3_changes64(context.db());
-    } catch (...) {
-        context.release(stmt, cacheable);
-        throw;
+void Query::runToEnd(Connection& connection, const Translation& translation, size_t index) {
+    std::unique_ptr<Cursor> cursor = connection.prepare(translation, index, Connection::Use::Run);
+    bindParams(*cursor);
+    while (cursor->step()) {
     }
-    context.release(stmt, cacheable);
+    if (!cursor->returnsRows()) rowsAffected_ += cursor->rowsAffected();
 }
 
 void Query::execSql() {
     close();
     Database* database = nullptr;
     std::shared_ptr<const Translation> translation;
-    ConnectionContext& context = connect(database, translation);
+    Connection& connection = connect(database, translation);
     rowsAffected_ = 0;
-    sqlite3* db = context.db();
-    const auto& statements = translation->statements;
+    const size_t count = translation->statements.size();
     switch (translation->kind) {
     case Translation::TransactionControl:
         // Autocommit has nothing left to commit or roll back.
-        if (!sqlite3_get_autocommit(db)) runToEnd(context, statements.front(), true);
+        if (connection.inTransaction()) runToEnd(connection, *translation, 0);
+        return;
+    case Translation::SetRole:
+        connection.setRole(*translation);
         return;
     case Translation::Block:
-        if (statements.size() > 1) {
+        if (count > 1) {
             // Like Oracle, a failing block leaves nothing of what it did.
-            exec(db, "SAVEPOINT ORA_BLOCK");
-            try {
-                for (const QByteArray& s : statements) runToEnd(context, s, true);
-            } catch (...) {
-                sqlite3_exec(db, "ROLLBACK TO ORA_BLOCK", nullptr, nullptr, nullptr);
-                sqlite3_exec(db, "RELEASE ORA_BLOCK", nullptr, nullptr, nullptr);
-                throw;
-            }
-            exec(db, "RELEASE ORA_BLOCK");
+            connection.atomically([&] {
+                for (size_t i = 0; i < count; ++i) runToEnd(connection, *translation, i);
+            });
             return;
         }
         [[fallthrough]];
     default:
-        for (const QByteArray& s : statements) runToEnd(context, s, translation->cacheable);
+        for (size_t i = 0; i < count; ++i) runToEnd(connection, *translation, i);
     }
 }
 

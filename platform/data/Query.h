@@ -9,11 +9,10 @@
 #include <memory>
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace korva::data {
 
-class ConnectionContext;
+class Connection;
+class Cursor;
 class Database;
 struct Translation;
 
@@ -67,8 +66,8 @@ public:
     // Runs after every successful open.
     void setAfterOpen(std::function<void(Query&)> handler) { afterOpen_ = std::move(handler); }
 
-    // The statement under the current row, for Field; nullptr without one.
-    sqlite3_stmt* currentRow() const { return active_ && !eof_ ? stmt_ : nullptr; }
+    // The cursor on the current row, for Field; nullptr without one.
+    const Cursor* currentRow() const { return active_ && !eof_ ? cursor_.get() : nullptr; }
 
 signals:
     void opened();
@@ -77,11 +76,11 @@ signals:
 private:
     void statementChanged();
     void refreshParams();
-    ConnectionContext& connect(Database*& database, std::shared_ptr<const Translation>& translation);
-    void bindParams(sqlite3_stmt* stmt);
+    Connection& connect(Database*& database, std::shared_ptr<const Translation>& translation);
+    void bindParams(Cursor& cursor);
     void stepFirst();
     void buildFields();
-    void runToEnd(ConnectionContext& context, const QByteArray& sql, bool cacheable);
+    void runToEnd(Connection& connection, const Translation& translation, size_t index);
 
     QString databaseName_;
     QStringList lines_;
@@ -91,9 +90,8 @@ private:
     std::function<void(Query&)> afterOpen_;
 
     Database* database_ = nullptr;
-    ConnectionContext* context_ = nullptr;
     std::shared_ptr<const Translation> translation_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<Cursor> cursor_;
     bool active_ = false;
     bool eof_ = true;
     bool empty_ = true;

@@ -4,6 +4,7 @@
 #include "platform/app/Exception.h"
 #include "platform/app/FormatSettings.h"
 #include "platform/data/Database.h"
+#include "platform/data/DatabaseHandle.h"
 #include "platform/data/Field.h"
 #include "platform/data/TempQuery.h"
 #include "platform/i18n/LanguageDispatcher.h"
@@ -80,7 +81,6 @@ void Library::requireRunning() {
 
 void Library::DBSync(void* hostHandle) {
     requireRunning();
-    auto* handle = static_cast<sqlite3*>(hostHandle);
     Application::ensureQtApplication();
     Application::setOnException([](QObject* sender, const std::exception& e) {
         if (F_Erro) F_Erro->Translate(sender, e);
@@ -89,6 +89,7 @@ void Library::DBSync(void* hostHandle) {
     korva::data::Database& db = *DataModule_Library->Database1;
     db.closeDataSets();
     db.close();
+    const korva::data::DatabaseHandle handle = korva::data::DatabaseHandle::from(hostHandle);
     db.attachHandle(handle);
     const QString params = ParametrosSessaoBDE();
     db.detachHandle();

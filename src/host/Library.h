@@ -11,6 +11,7 @@ public:
     // Creates the global dialogs and the data module, in the prescribed order. No database access.
     static void startUp();
     // Adopts the host's open connection and its parameters, installs the exception handler, selects the language.
+    // The host's handle points to its korva::data::DatabaseHandle (a SQLite or a PostgreSQL connection).
     static void DBSync(void* hostHandle);
     // Frees the global objects in creation order.
     static void LibExit();

@@ -32,7 +32,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     Database1->setParams(designTimeParams(settings_));
     Database1->setConnector([this](const korva::data::Database& db) { return connectOwn(db); });
     Database1->setAfterConnect([this](korva::data::Database& db) { Database1AfterConnect(db); });
-    Database1->setDisconnector([](sqlite3* db) { hostdb::HostConnection::closeHandle(db); });
+    Database1->setDisconnector([](const korva::data::DatabaseHandle& handle) { hostdb::HostConnection::closeHandle(handle); });
     DataModuleCreate(this);
 }
 
@@ -81,7 +81,7 @@ void TDataModule_Library::DataModuleCreate(QObject*) {
     cxLocalizer.setActive(true);
 }
 
-sqlite3* TDataModule_Library::connectOwn(const korva::data::Database& db) {
+korva::data::DatabaseHandle TDataModule_Library::connectOwn(const korva::data::Database& db) {
     if (!settingsError_.isEmpty()) throw korva::app::Exception(settingsError_);
     auto value = [&db](const char* name, const QString& fallback) {
         const QString v = db.paramValue(QString::fromLatin1(name));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/DatabaseHandle.h"
 #include "src/host/InstallationSettings.h"
 
 #include <QObject>
@@ -13,8 +14,6 @@ class LanguageDispatcher;
 class Localizer;
 class QtTranslation;
 }
-
-struct sqlite3;
 
 namespace fin080 {
 
@@ -45,7 +44,8 @@ public:
     static QString localizerPath();
 
 private:
-    sqlite3* connectOwn(const korva::data::Database& database);
+    // The library's own session: SERVER NAME is a database file or a server's URL.
+    korva::data::DatabaseHandle connectOwn(const korva::data::Database& database);
 
     InstallationSettings settings_;
     QString settingsError_;

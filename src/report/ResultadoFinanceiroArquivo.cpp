@@ -1,6 +1,7 @@
 #include "src/report/ResultadoFinanceiroArquivo.h"
 
 #include "platform/app/Clock.h"
+#include "platform/app/DecimalText.h"
 #include "platform/app/Exception.h"
 #include "platform/app/FormatSettings.h"
 #include "platform/app/MessageBox.h"
@@ -9,6 +10,7 @@
 #include "platform/app/OutputFile.h"
 #include "platform/app/SilentAbort.h"
 #include "platform/data/Query.h"
+#include "platform/data/ReadSnapshot.h"
 #include "platform/reporting/Label.h"
 #include "platform/reporting/Report.h"
 #include "src/errors/TF_Erro.h"
@@ -48,7 +50,10 @@ QJsonValue jsonValue(const Field& field) {
     if (field.isNull()) return QJsonValue::Null;
     switch (field.kind()) {
     case Field::Integer:
-    case Field::Float: return field.asFloat();
+    case Field::Float:
+        // The decimal value the number holds (15 significant digits), not the
+        // binary remainder of a double sum: 0.3, not 0.30000000000000004.
+        return korva::app::DecimalText::of(field.asFloat()).toDouble();
     case Field::Date: {
         const double d = field.asDateTime();
         const QDateTime dt = korva::app::OleDate::toDateTime(d);
@@ -332,6 +337,8 @@ ResultadoFinanceiroArquivo::Resultado ResultadoFinanceiroArquivo::executa(const 
             instantaneo = std::make_unique<ResultadoFinanceiroInstantaneo>(*form->ppRelatorio);
             form->ppRelatorio->setPrintDateTime(impresso);
         }
+        // The run and the data written from it read one state of the database.
+        const korva::data::ReadSnapshot snapshot(form->qryRelatorio->databaseName());
         form->B_Imprime->click();
         if (instantaneo) {
             const Descricao d = descricao(*form);

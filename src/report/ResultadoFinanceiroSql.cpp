@@ -13,6 +13,8 @@ namespace {
 // - The open-amount functions read a run of documents at a time when called in
 //   key order; the sources that call them once per document are ordered by
 //   the document's key, which also keeps each call to one per document.
+// - Every listing ends its ORDER BY with the line's own key, so that lines equal
+//   in the chosen ordering come in the same order on every engine and every run.
 
 // c = DECODE(:CODIGO_EMPRESA, 0, c, :CODIGO_EMPRESA): with 0 every company passes.
 QString empresa(const QString& column) {
@@ -371,7 +373,8 @@ QStringList ResultadoFinanceiroSql::grupo1() {
         " ORDER BY CASE WHEN :ORDEM = 0 THEN D.DATA_EMISSAO END,\n"
         "          CASE WHEN :ORDEM = 0 THEN D.CODIGO END,\n"
         "          CASE WHEN :ORDEM = 1 THEN D.DATA_EMISSAO END,\n"
-        "          CASE WHEN :ORDEM = 1 THEN D.RAZAO_SOCIAL END");
+        "          CASE WHEN :ORDEM = 1 THEN D.RAZAO_SOCIAL END,\n"
+        "          D.DOCUMENTO, D.VALOR");
     return lines(sql);
 }
 
@@ -426,7 +429,8 @@ QStringList ResultadoFinanceiroSql::grupo2() {
         "          CASE WHEN :ORDEM = 3 THEN G.DESCRICAO_PRODUTO END,\n"
         "          CASE WHEN :ORDEM = 3 THEN G.DESCRICAO_GRUPO END,\n"
         "          CASE WHEN :ORDEM = 4 THEN G.DESCRICAO_GRUPO END,\n"
-        "          CASE WHEN :ORDEM = 4 THEN G.CODIGO_PRODUTO END");
+        "          CASE WHEN :ORDEM = 4 THEN G.CODIGO_PRODUTO END,\n"
+        "          G.CODIGO_PRODUTO, G.CODIGO_LINHA");
     return lines(sql);
 }
 
@@ -454,7 +458,8 @@ QStringList ResultadoFinanceiroSql::grupo3() {
         " ORDER BY CASE WHEN :ORDEM = 0 THEN CT.CODIGO_BANCO END,\n"
         "          CASE WHEN :ORDEM = 0 THEN CT.NOME_BANCO END,\n"
         "          CASE WHEN :ORDEM = 1 THEN CT.NOME_BANCO END,\n"
-        "          CASE WHEN :ORDEM = 1 THEN CT.CODIGO_BANCO END");
+        "          CASE WHEN :ORDEM = 1 THEN CT.CODIGO_BANCO END,\n"
+        "          CT.SEQUENCIAL_CONTA_CORRENTE");
     return lines(sql);
 }
 

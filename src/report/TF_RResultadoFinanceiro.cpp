@@ -8,6 +8,7 @@
 #include "platform/app/SilentAbort.h"
 #include "platform/app/SpeedButton.h"
 #include "platform/data/Query.h"
+#include "platform/data/ReadSnapshot.h"
 #include "platform/data/QueryModel.h"
 #include "platform/data/TempQuery.h"
 #include "platform/i18n/LanguageDispatcher.h"
@@ -479,6 +480,9 @@ void TF_RResultadoFinanceiro::B_VisualizaClick(QObject* Sender) {
         warn(QStringLiteral("Atenção: Para a opção Analítico e Estoque de Materiais, é necessario que o grupo \"Estoque Materiais\" "
                             "esteja marcado. Por favor verifique."));
 
+    // The summary and its detail read one state of the database, whatever
+    // other sessions write while the run lasts.
+    const korva::data::ReadSnapshot snapshot(qryRelatorio->databaseName());
     qryRelatorio->close();
     const QVariant empresa = cmbEmpresa->keyValue();
     auto& codigo = qryRelatorio->paramByName("CODIGO_EMPRESA");

@@ -4,6 +4,7 @@
 #include "platform/app/DatabaseError.h"
 
 #include <QFile>
+#include <QUrl>
 
 #include <chrono>
 #include <thread>
@@ -24,24 +25,40 @@ QString loginError(const QString& path, const QString& user, const QString& pass
     return QString();
 }
 
-TEST_F(HostConnectionTest, LoginNeedsAKnownUserWithItsPassword) {
-    HostConnection c = HostConnection::openWithLogin(path_, QStringLiteral("korva"), QStringLiteral("senha"));
+class HostConnectionOnEngines : public OnEngines<HostDbTest> {};
+KORVA_ON_BOTH_ENGINES(HostConnectionOnEngines);
+
+TEST_P(HostConnectionOnEngines, LoginNeedsAKnownUserWithItsPassword) {
+    HostConnection c = HostConnection::openWithLogin(target_, QStringLiteral("korva"), QStringLiteral("senha"));
     EXPECT_EQ(c.user(), QStringLiteral("KORVA"));
-    EXPECT_EQ(value(c.handle(), "SELECT USER()"), QVariant(QStringLiteral("KORVA")));
+    EXPECT_EQ(c.engine(), engine());
+    EXPECT_EQ(one(c, QStringLiteral("SELECT USER FROM DUAL")), QVariant(QStringLiteral("KORVA")));
 
     const struct {
         const char* user;
         const char* password;
     } refused[] = {{"KORVA", "Senha"}, {"KORVA", ""}, {"NINGUEM", "senha"}, {"", "senha"}, {"  ", "senha"}};
     for (const auto& r : refused)
-        EXPECT_EQ(loginError(path_, QString::fromUtf8(r.user), QString::fromUtf8(r.password)), kDenied) << r.user;
+        EXPECT_EQ(loginError(target_, QString::fromUtf8(r.user), QString::fromUtf8(r.password)), kDenied) << r.user;
 }
 
-TEST_F(HostConnectionTest, TrustedOpenTakesAnyUserWithoutPassword) {
+TEST_P(HostConnectionOnEngines, TrustedOpenTakesAnyUserWithoutPassword) {
     HostConnection c = open(QStringLiteral(" maria "));
     EXPECT_EQ(c.user(), QStringLiteral("MARIA"));
-    EXPECT_EQ(HostFunctions::sessionUser(c.handle()), QStringLiteral("MARIA"));
-    EXPECT_TRUE(rows(c.handle(), "SELECT * FROM \"KORVA.EMPRESAS_PERMITIDAS\"").isEmpty());
+    EXPECT_EQ(one(c, QStringLiteral("SELECT USER FROM DUAL")), QVariant(QStringLiteral("MARIA")));
+    EXPECT_TRUE(query(c, QStringLiteral("SELECT * FROM KORVA.EMPRESAS_PERMITIDAS")).isEmpty());
+}
+
+TEST_F(HostConnectionTest, AServerDatabaseWithoutTheHostObjectsIsRefused) {
+    if (!korva::test::PgTestServer::available()) GTEST_SKIP() << "PostgreSQL: KORVA_TEST_PG_URL is not set";
+    const QString empty = korva::test::PgTestServer::createDatabase(QStringLiteral("vazio"));
+    try {
+        HostConnection::open(empty, QStringLiteral("KORVA"));
+        FAIL() << "a database without the host objects was accepted";
+    } catch (const korva::app::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("not a korva host database"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QUrl(korva::test::PgTestServer::url()).password())) << "the password shows";
+    }
 }
 
 TEST_F(HostConnectionTest, RefusesMissingAndForeignFilesWithoutCreatingAny) {
@@ -65,7 +82,7 @@ TEST_F(HostConnectionTest, RefusesMissingAndForeignFilesWithoutCreatingAny) {
 TEST_F(HostConnectionTest, ReleasedHandleClosesCleanlyAfterFunctionsRan) {
     HostConnection c = open();
     value(c.handle(), "SELECT \"KORVA_FIN.SALDO_ANTERIOR\"(1, 1), \"KORVA.PERMISSAO_EMPRESA\"(1)");
-    sqlite3* db = c.release();
+    sqlite3* db = c.release().sqlite();
     EXPECT_EQ(c.handle(), nullptr);
     EXPECT_TRUE(HostFunctions::installed(db));
     HostFunctions::release(db);

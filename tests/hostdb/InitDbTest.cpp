@@ -1,10 +1,12 @@
 #include "HostDbFixture.h"
 
+#include "hostdb/DemoData.h"
 #include "hostdb/InitDb.h"
 #include "platform/app/Exception.h"
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -125,6 +127,84 @@ TEST_F(InitDbTest, DemoUsersLogInWithTheirPassword) {
               (QList<QVariantList>{{qint64(1)}, {qint64(2)}}));
     EXPECT_THROW(HostConnection::openWithLogin(path, QStringLiteral("ANA"), QStringLiteral("papel-secreto")),
                  korva::app::Exception);
+}
+
+}  // namespace
+}  // namespace hostdb::test
+
+namespace hostdb::test {
+namespace {
+
+// ---- on a server's database -------------------------------------------------
+
+class InitDbOnServerTest : public InitDbTest {
+protected:
+    void SetUp() override {
+        if (!korva::test::PgTestServer::available()) GTEST_SKIP() << "PostgreSQL: KORVA_TEST_PG_URL is not set";
+    }
+    static QString count(const QString& url, const char* sql) {
+        PGconn* conn = korva::test::PgTestServer::connect(url);
+        const QString v = korva::test::PgTestServer::value(conn, QString::fromLatin1(sql));
+        PQfinish(conn);
+        return v;
+    }
+};
+
+TEST_F(InitDbOnServerTest, FillsAnEmptyDatabaseAndRefusesOneThatHoldsTheObjects) {
+    const QString url = korva::test::PgTestServer::createDatabase(QStringLiteral("init"));
+    InitDb::Options o = options();
+    o.demo = true;
+    InitDb::create(url, o);
+    EXPECT_EQ(count(url, "SELECT count(*) FROM korva_fin.titulo_receber"), QString::number(DemoData::kTitlesPerScale));
+    EXPECT_EQ(count(url, "SELECT count(*) FROM korva.papel WHERE senha_hash LIKE 'pbkdf2-sha256$%'"), QStringLiteral("1"));
+    EXPECT_EQ(count(url, "SELECT count(*) FROM korva.usuario WHERE senha_hash LIKE '%usuario-secreto%'"), QStringLiteral("0"))
+        << "passwords only as salted hashes";
+
+    HostConnection ana = HostConnection::openWithLogin(url, QStringLiteral("ana"), QStringLiteral("usuario-secreto"));
+    EXPECT_EQ(query(ana, QStringLiteral("SELECT CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS ORDER BY 1")),
+              (QList<QVariantList>{{1.0}, {2.0}}));
+    EXPECT_TRUE(failure(ana, QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY \"papel-secreto\"")).isEmpty());
+
+    const QString again = createError(url, o);
+    EXPECT_TRUE(again.contains(QLatin1String("already holds the korva host objects"))) << again.toStdString();
+    EXPECT_FALSE(again.contains(QUrl(korva::test::PgTestServer::url()).password())) << "the password shows";
+    EXPECT_EQ(count(url, "SELECT count(*) FROM korva_fin.titulo_receber"), QString::number(DemoData::kTitlesPerScale)) << "changed";
+}
+
+TEST_F(InitDbOnServerTest, AFailureLeavesTheDatabaseAsItWas) {
+    const QString url = korva::test::PgTestServer::createDatabase(QStringLiteral("init"));
+    InitDb::Options o = options();
+    o.group = QStringLiteral("users");
+    EXPECT_TRUE(createError(url, o).contains(QLatin1String("--group"))) << "a group is a file's";
+    InitDb::Options bad = options();
+    bad.rolePassword.clear();
+    EXPECT_FALSE(createError(url, bad).isEmpty());
+    // An object of the same name in the way half-way through: the whole creation is undone.
+    PGconn* conn = korva::test::PgTestServer::connect(url);
+    korva::test::PgTestServer::exec(conn, QStringLiteral("CREATE SCHEMA ora; CREATE FUNCTION ora.txt(v numeric) RETURNS integer "
+                                                         "LANGUAGE sql AS 'SELECT 7';"));
+    PQfinish(conn);
+    o = options();
+    o.demo = true;
+    EXPECT_FALSE(createError(url, o).isEmpty());
+    EXPECT_EQ(count(url, "SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'korva%'"), QStringLiteral("0"));
+    EXPECT_EQ(count(url, "SELECT ora.txt(1.5)"), QStringLiteral("7")) << "what was there stays as it was";
+    conn = korva::test::PgTestServer::connect(url);
+    korva::test::PgTestServer::exec(conn, QStringLiteral("DROP FUNCTION ora.txt(numeric)"));
+    PQfinish(conn);
+    InitDb::create(url, options());
+    EXPECT_EQ(count(url, "SELECT ora.txt(1.50)"), QStringLiteral("1.5"));
+}
+
+TEST_F(InitDbOnServerTest, ANonUtf8DatabaseIsRefused) {
+    const QString url = korva::test::PgTestServer::createDatabase(QStringLiteral("latin"));
+    const QString name = QUrl(url).path().mid(1);
+    PGconn* conn = korva::test::PgTestServer::connect(korva::test::PgTestServer::url());
+    korva::test::PgTestServer::exec(conn, QStringLiteral("DROP DATABASE \"%1\"").arg(name));
+    korva::test::PgTestServer::exec(conn, QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'LATIN1' LOCALE 'C'").arg(name));
+    PQfinish(conn);
+    EXPECT_TRUE(createError(url, options()).contains(QLatin1String("UTF8")));
+    EXPECT_EQ(count(url, "SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'korva%'"), QStringLiteral("0"));
 }
 
 }  // namespace

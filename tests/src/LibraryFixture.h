@@ -19,8 +19,9 @@ class LibraryTest : public hostdb::test::HostDbTest {
 protected:
     void SetUp() override {
         HostDbTest::SetUp();
+        if (IsSkipped()) return;
         host_ = std::make_unique<hostdb::HostConnection>(open());
-        exec(QStringLiteral("SELECT \"KORVA.PKG_KORVA.SET_EMPRESA\"(1)"));
+        hostExec(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;"));
         korva::app::MessageBox::setResponder([this](const korva::app::MessageRequest& r) {
             messages << r.text;
             return answer;
@@ -29,6 +30,7 @@ protected:
     }
 
     void TearDown() override {
+        if (!host_) return;
         Library::LibExit();
         korva::app::MessageBox::setResponder({});
         korva::app::Clock::setSource({});
@@ -36,9 +38,17 @@ protected:
     }
 
     sqlite3* hostHandle() const { return host_->handle(); }
+    // What the host hands the library at DBSync.
+    void* hostDatabaseHandle() const { return const_cast<korva::data::DatabaseHandle*>(&host_->databaseHandle()); }
     korva::data::Database& database() const { return *DataModule_Library->Database1; }
 
-    // Runs SQLite statements on the host's own session.
+    // Oracle SQL on the host's own session, on either engine.
+    void hostExec(const QString& sql, const std::vector<hostdb::test::Arg>& args = {}) { hostdb::test::run(*host_, sql, args); }
+    QList<QVariantList> hostRows(const QString& sql, const std::vector<hostdb::test::Arg>& args = {}) {
+        return hostdb::test::query(*host_, sql, args);
+    }
+
+    // Runs SQLite statements on the host's own session (a file).
     void exec(const QString& sql) {
         char* error = nullptr;
         if (sqlite3_exec(hostHandle(), sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -55,7 +65,7 @@ protected:
                  .arg(order)
                  .arg(value));
     }
-    void sync() { Library::DBSync(hostHandle()); }
+    void sync() { Library::DBSync(hostDatabaseHandle()); }
 
     // One value through the library's own data layer.
     QVariant libraryValue(const QString& sql) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <utility>
 #include <vector>
 
@@ -16,7 +17,7 @@ class HostSession {
 public:
     // What the command line says of the session.
     struct Options {
-        QString file;
+        QString file;  // a database file or a server's postgresql:// URL
         QString user = QStringLiteral("KORVA");
         int company = 0;  // 0, or one the user may not see: the user's first permitted company
         int language = 1;
@@ -29,13 +30,16 @@ public:
     // The parameters the host hands over: LANGUAGE, SERVER NAME, USER NAME, DEFAULT COMPANY.
     void writeConnectionParameters(const Options& options);
 
-    sqlite3* handle() const { return connection_.handle(); }
+    // What the host hands the library at DBSync: a pointer to its database handle.
+    void* handle() const { return const_cast<korva::data::DatabaseHandle*>(&connection_.databaseHandle()); }
     // Writes one "*BDE*"-marked row per parameter, in order; the library reads and deletes them.
     void writeHandshake(const std::vector<std::pair<QString, QString>>& parameters);
     int company() const { return company_; }
 
 private:
     void setCompany();
+    // Oracle SQL on the session, through the data layer.
+    void run(const QString& sql, const std::vector<std::pair<QString, QVariant>>& values, QVariant* first = nullptr);
 
     hostdb::HostConnection connection_;
     int company_;

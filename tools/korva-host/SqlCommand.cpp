@@ -3,17 +3,14 @@
 #include "hostdb/DayCount.h"
 #include "hostdb/HostConnection.h"
 #include "platform/app/Exception.h"
-#include "platform/data/ConnectionContext.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Database.h"
 #include "platform/data/Decimal.h"
-#include "platform/data/ErrorMapping.h"
 #include "platform/data/Query.h"
 #include "tools/korva-host/ScriptReader.h"
 
 #include <QFile>
 #include <QRegularExpression>
-
-#include <sqlite3.h>
 
 #include <cmath>
 #include <optional>
@@ -101,16 +98,6 @@ QString SqlCommand::summary() const {
         .arg(QLatin1String(kDefaultUser));
 }
 
-namespace {
-
-// The script's transaction: taken with the write lock at once, so that it
-// waits for other writers instead of failing half-way.
-void begin(sqlite3* db) {
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) throw data::ErrorMapping::lastError(db);
-}
-
-}  // namespace
-
 QString SqlCommand::plainNumber(double value) {
     // The number at 15 significant digits, as Oracle keeps it, without exponent.
     if (!std::isfinite(value)) return QString::number(value);
@@ -155,13 +142,15 @@ int SqlCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
 
     int status = 0;
     {
-        sqlite3* db = connection->handle();
         data::Database database(QStringLiteral("KORVA_HOST_SQL"));
-        database.attachHandle(db);
         const bool transaction = request.script && request.transaction;
         bool committedPart = false;  // a COMMIT of the script kept what came before it
+        data::Connection* db = nullptr;
         try {
-            if (transaction) begin(db);
+            database.attachHandle(connection->databaseHandle());
+            db = &database.connection();
+            // The script's transaction takes the write lock at once: it waits for other writers instead of failing half-way.
+            if (transaction) db->begin();
         } catch (const std::exception& e) {
             err << QStringLiteral("korva-host sql: %1\n").arg(app::messageOf(e));
             status = 1;
@@ -178,14 +167,19 @@ int SqlCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
                     q.execSql();
                 }
                 // The script's own COMMIT or ROLLBACK ended the transaction: the rest runs in a new one.
-                if (transaction && sqlite3_get_autocommit(db)) {
+                if (transaction && !db->inTransaction()) {
                     committedPart = true;
-                    if (n + 1 < statements.size()) begin(db);
+                    if (n + 1 < statements.size()) db->begin();
                 }
             } catch (const std::exception& e) {
                 out.flush();
-                const bool rolledBack = transaction && !sqlite3_get_autocommit(db);
-                if (rolledBack) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                const bool rolledBack = transaction && db->inTransaction();
+                if (rolledBack) {
+                    try {
+                        db->rollback();
+                    } catch (const std::exception&) {
+                    }
+                }
                 // Which statement, by number and line; never its text (it may hold a password).
                 QString message = request.script ? QStringLiteral("statement %1 (line %2) failed: %3")
                                                        .arg(n + 1)
@@ -199,16 +193,20 @@ int SqlCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
                 status = 1;
             }
         }
-        if (status == 0 && transaction && !sqlite3_get_autocommit(db) &&
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            err << QStringLiteral("korva-host sql: %1; nothing of the script was applied\n")
-                       .arg(data::ErrorMapping::lastError(db).message());
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            status = 1;
+        if (status == 0 && transaction && db->inTransaction()) {
+            try {
+                db->commit();
+            } catch (const std::exception& e) {
+                err << QStringLiteral("korva-host sql: %1; nothing of the script was applied\n").arg(app::messageOf(e));
+                try {
+                    db->rollback();
+                } catch (const std::exception&) {
+                }
+                status = 1;
+            }
         }
-        database.detachHandle();
+        database.detachHandle();  // takes the statements of ours off the session
     }
-    if (auto* context = data::ConnectionContext::find(connection->handle())) context->finalizeIdle();
     connection.reset();
     return status;
 }

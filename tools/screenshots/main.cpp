@@ -9,6 +9,7 @@
 // user works them; nothing here knows the library's classes.
 
 #include "platform/app/Exception.h"
+#include "platform/data/DatabaseHandle.h"
 #include "tools/korva-host/HostSession.h"
 #include "tools/korva-host/LibraryHost.h"
 
@@ -208,8 +209,11 @@ int main(int argc, char** argv) {
         session.writeConnectionParameters(options);
         korva::host::LibraryHost library;
         library.DBSync(session.handle());
-        whenShown("F_RResultadoFinanceiro", [&session](QWidget& form) {
-            takePictures(form, session.handle());
+        // The error dialog's picture plays with the session's own objects: a file's session.
+        sqlite3* host = korva::data::DatabaseHandle::from(session.handle()).sqlite();
+        if (!host) throw korva::app::Exception(QStringLiteral("the pictures are taken over a database file"));
+        whenShown("F_RResultadoFinanceiro", [host](QWidget& form) {
+            takePictures(form, host);
             form.close();
         });
         library.Ex_F_RResultadoFinanceiro(true);

@@ -11,18 +11,23 @@ namespace {
 struct Call {
     const char* expression;  // selected from DUAL
     const char* expected;    // Field::asString(); "<null>" for NULL
+    // Where PostgreSQL rightly differs: a date there is a date, not its day count.
+    const char* postgres = nullptr;
 };
 
 void PrintTo(const Call& c, std::ostream* os) { *os << c.expression; }
 
 class FunctionValues : public HostDatabaseTest, public ::testing::WithParamInterface<Call> {};
 
-TEST_P(FunctionValues, AsOracle) {
-    try {
-        EXPECT_EQ(value(QString::fromUtf8(GetParam().expression)), QString::fromUtf8(GetParam().expected));
-    } catch (const app::Exception& e) {
-        ADD_FAILURE() << e.message().toStdString();
-    }
+TEST_P(FunctionValues, AsOracleOnBothEngines) {
+    onBothEngines([&] {
+        const Call& c = GetParam();
+        try {
+            EXPECT_EQ(value(QString::fromUtf8(c.expression)), QString::fromUtf8(onPg() && c.postgres ? c.postgres : c.expected));
+        } catch (const app::Exception& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Call{"TRUNC(0.1 + 0.2, 1)", ".3"}, Call{"TRUNC(-0.000001, 2)", "0"},
                       Call{"TO_CHAR(TRUNC(TO_DATE('2024-03-15 10:30:00', 'YYYY-MM-DD HH24:MI:SS'), 'MM'), 'DD/MM/YYYY HH24:MI')", "01/03/2024 00:00"},
                       Call{"TO_CHAR(TRUNC(TO_DATE('2024-03-15 10:30:00', 'YYYY-MM-DD HH24:MI:SS'), 'yyyy'), 'DD/MM/YYYY')", "01/01/2024"},
-                      Call{"TRUNC(TO_DATE('1899-12-29 06:00:00', 'YYYY-MM-DD HH24:MI:SS'))", "-1"}));
+                      Call{"TRUNC(TO_DATE('1899-12-29 06:00:00', 'YYYY-MM-DD HH24:MI:SS'))", "-1", "1899-12-29"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Round, FunctionValues,
@@ -65,13 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Call{"TO_NUMBER('12.50')", "12.5"}, Call{"TO_NUMBER(' -3 ')", "-3"}, Call{"TO_NUMBER('.5')", ".5"},
                       Call{"TO_NUMBER('1,234.5', '9,999.9')", "1234.5"}, Call{"TO_NUMBER('')", "<null>"},
                       Call{"TO_NUMBER(7)", "7"}, Call{"TO_NUMBER('1e3')", "1000"},
-                      Call{"TO_DATE('2024-01-01', 'YYYY-MM-DD')", "45292"},
-                      Call{"TO_DATE('2024-01-01 12:00:00', 'YYYY-MM-DD HH24:MI:SS')", "45292.5"},
-                      Call{"TO_DATE('2024-01-01', 'YYYY-MM-DD HH24:MI:SS')", "45292"},
-                      Call{"TO_DATE('1899-12-30', 'YYYY-MM-DD')", "0"},
-                      Call{"TO_DATE('1899-12-29 06:00:00', 'YYYY-MM-DD HH24:MI:SS')", "-1.25"},
-                      Call{"TO_DATE('31/01/2024', 'dd/mm/yyyy')", "45322"}, Call{"TO_DATE(NULL, 'YYYY-MM-DD')", "<null>"},
-                      Call{"TO_DATE('2024-01-01')", "45292"}));
+                      Call{"TO_DATE('2024-01-01', 'YYYY-MM-DD')", "45292", "2024-01-01"},
+                      Call{"TO_DATE('2024-01-01 12:00:00', 'YYYY-MM-DD HH24:MI:SS')", "45292.5", "2024-01-01 12:00:00"},
+                      Call{"TO_DATE('2024-01-01', 'YYYY-MM-DD HH24:MI:SS')", "45292", "2024-01-01"},
+                      Call{"TO_DATE('1899-12-30', 'YYYY-MM-DD')", "0", "1899-12-30"},
+                      Call{"TO_DATE('1899-12-29 06:00:00', 'YYYY-MM-DD HH24:MI:SS')", "-1.25", "1899-12-29 06:00:00"},
+                      Call{"TO_DATE('31/01/2024', 'dd/mm/yyyy')", "45322", "2024-01-31"}, Call{"TO_DATE(NULL, 'YYYY-MM-DD')", "<null>"},
+                      Call{"TO_DATE('2024-01-01')", "45292", "2024-01-01"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Text, FunctionValues,
@@ -94,13 +99,15 @@ void PrintTo(const Failing& c, std::ostream* os) { *os << c.expression; }
 
 class FunctionErrors : public HostDatabaseTest, public ::testing::WithParamInterface<Failing> {};
 
-TEST_P(FunctionErrors, RaiseOracleErrors) {
-    try {
-        value(QString::fromUtf8(GetParam().expression));
-        FAIL() << "no error";
-    } catch (const app::DatabaseError& e) {
-        EXPECT_EQ(e.message(), QString::fromUtf8(GetParam().message));
-    }
+TEST_P(FunctionErrors, RaiseOracleErrorsOnBothEngines) {
+    onBothEngines([&] {
+        try {
+            value(QString::fromUtf8(GetParam().expression));
+            ADD_FAILURE() << "no error";
+        } catch (const app::DatabaseError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(GetParam().message));
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Call{"(SELECT SUM(V) FROM (SELECT 1.0000001 V UNION ALL SELECT 2.0000002))", "3.0000003"},
                       Call{"(SELECT SUM(V) FROM (SELECT 7 V UNION ALL SELECT 3))", "10"},
                       Call{"(SELECT SUM(V) FROM (SELECT NULL V UNION ALL SELECT 2.5))", "2.5"},
-                      Call{"(SELECT SUM(V) FROM (SELECT NULL V))", "<null>"},
+                      Call{"(SELECT SUM(V) FROM (SELECT CAST(NULL AS NUMBER) V))", "<null>"},
                       Call{"(SELECT SUM(V) FROM (SELECT 1 V) WHERE V = 2)", "<null>"}));
 
 TEST_F(HostDatabaseTest, DialectFunctionsWorkInViewsOfAnUntrustedSchema) {

@@ -12,19 +12,24 @@ namespace {
 struct Case {
     const char* sql;
     QStringList expected;  // rows, columns joined by '|'
+    // Where PostgreSQL rightly differs: it knows dates from numbers, and a
+    // ROWID is the row's address there.
+    std::optional<QStringList> postgres = std::nullopt;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.sql; }
 
 class DialectRows : public HostDatabaseTest, public ::testing::WithParamInterface<Case> {};
 
-TEST_P(DialectRows, ReturnsOracleResults) {
+TEST_P(DialectRows, ReturnsOracleResultsOnBothEngines) {
     const Case& c = GetParam();
-    try {
-        EXPECT_EQ(rows(QString::fromUtf8(c.sql)), c.expected);
-    } catch (const app::Exception& e) {
-        ADD_FAILURE() << e.message().toStdString();
-    }
+    onBothEngines([&] {
+        try {
+            EXPECT_EQ(rows(QString::fromUtf8(c.sql)), onPg() && c.postgres ? *c.postgres : c.expected);
+        } catch (const app::Exception& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
 }
 
 const QString N = QStringLiteral("<null>");
@@ -79,13 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SELECT korva_fin.conta_corrente.nome FROM korva_fin.conta_corrente WHERE "
              "korva_fin.conta_corrente.sequencial_conta_corrente = 2",
              {"Banco do Brasil"}},
-        Case{"SELECT \"KORVA_FIN\".\"CONTA_CORRENTE\".NOME FROM \"KORVA_FIN\".\"CONTA_CORRENTE\" WHERE ROWID = 3", {"Itaú"}},
+        Case{"SELECT \"KORVA_FIN\".\"CONTA_CORRENTE\".NOME FROM \"KORVA_FIN\".\"CONTA_CORRENTE\" WHERE ROWID = "
+             "(SELECT C.ROWID FROM KORVA_FIN.CONTA_CORRENTE C WHERE C.SEQUENCIAL_CONTA_CORRENTE = 3)",
+             {"Itaú"}},
         Case{"SELECT DUMMY FROM DUAL", {"X"}},
         Case{"SELECT COUNT(*) FROM DUAL D WHERE D.DUMMY = 'X'", {"1"}},
         Case{"SELECT USER FROM DUAL", {"TESTE"}},
-        Case{"SELECT SYSDATE + 1, TRUNC(SYSDATE) FROM DUAL", {"45293.5|45292"}},
+        Case{"SELECT SYSDATE + 1, TRUNC(SYSDATE) FROM DUAL", {"45293.5|45292"}, QStringList{"2024-01-02 12:00:00|2024-01-01"}},
         Case{"SELECT TO_CHAR(SYSDATE, 'dd/mm/yyyy hh24:mi:ss') FROM DUAL", {"01/01/2024 12:00:00"}},
-        Case{"SELECT ROWID, NOME FROM KORVA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = 2", {"2|Banco do Brasil"}},
+        Case{"SELECT ROWID, NOME FROM KORVA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = 2", {"2|Banco do Brasil"},
+             QStringList{"(0,2)|Banco do Brasil"}},
         Case{"SELECT /*PRG#9144*/ 1 -- comentário\nFROM DUAL", {"1"}}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,78 +132,102 @@ INSTANTIATE_TEST_SUITE_P(
 
 class DialectExec : public HostDatabaseTest {
 protected:
-    void exec(const QString& sql) {
-        TempQuery q;
-        q->setSqlText(sql);
-        q->execSql();
-    }
+    void exec(const QString& sql) { execSql(sql); }
     int clausulaRows() { return rows(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN")).front().toInt(); }
     void fillClausula() {
-        execRaw(host_, R"(INSERT INTO "KORVA.CLAUSULA_IN" (CHAVE, CARACTER) VALUES (1, 'X'), (1, 'Y'), (2, 'Z'))");
+        for (const char* row : {"1, 'X'", "1, 'Y'", "2, 'Z'"})
+            exec(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (%1)").arg(QLatin1String(row)));
     }
+    bool inTransaction() { return database_->connection().inTransaction(); }
 };
 
 TEST_F(DialectExec, DeleteWithoutFrom) {
-    fillClausula();
-    exec(QStringLiteral("DELETE KORVA.CLAUSULA_IN WHERE CHAVE = 1"));
-    EXPECT_EQ(clausulaRows(), 1);
-    exec(QStringLiteral("delete korva.clausula_in"));
-    EXPECT_EQ(clausulaRows(), 0);
+    onBothEngines([&] {
+        fillClausula();
+        exec(QStringLiteral("DELETE KORVA.CLAUSULA_IN WHERE CHAVE = 1"));
+        EXPECT_EQ(clausulaRows(), 1);
+        exec(QStringLiteral("delete korva.clausula_in"));
+        EXPECT_EQ(clausulaRows(), 0);
+    });
 }
 
 TEST_F(DialectExec, InsertIntoQualifiedTableWithColumnList) {
-    exec(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , \nCARACTER ) \nVALUES ( 1 , 'X' )"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT CHAVE, CARACTER FROM KORVA.CLAUSULA_IN")), QStringList{"1|X"});
+    onBothEngines([&] {
+        exec(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , \nCARACTER ) \nVALUES ( 1 , 'X' )"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT CHAVE, CARACTER FROM KORVA.CLAUSULA_IN")), QStringList{"1|X"});
+    });
 }
 
 TEST_F(DialectExec, BlocksRunProceduresAndDmlInOrder) {
-    fillClausula();
-    exec(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;"));
-    EXPECT_EQ(stub_.nlsCalls, 1);
-    exec(QStringLiteral("BEGIN  KORVA.SET_NLS_PARAMETERS;  DELETE KORVA.CLAUSULA_IN;END;"));
-    EXPECT_EQ(stub_.nlsCalls, 2);
-    EXPECT_EQ(clausulaRows(), 0);
-    exec(QStringLiteral("BEGIN NULL; END;"));
+    onBothEngines([&] {
+        fillClausula();
+        exec(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;"));
+        EXPECT_EQ(nlsCalls(), 1);
+        exec(QStringLiteral("BEGIN  KORVA.SET_NLS_PARAMETERS;  DELETE KORVA.CLAUSULA_IN;END;"));
+        EXPECT_EQ(nlsCalls(), 2);
+        EXPECT_EQ(clausulaRows(), 0);
+        exec(QStringLiteral("BEGIN NULL; END;"));
 
-    TempQuery q;
-    q->setSqlText(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"));
-    q->paramByName(QStringLiteral("EMPRESA")).setAsFloat(3);
-    q->execSql();
-    EXPECT_EQ(stub_.empresa, QVariant(3.0));
-    EXPECT_EQ(value(QStringLiteral("KORVA.PKG_KORVA.GET_EMPRESA")), QStringLiteral("3"));
+        TempQuery q;
+        q->setSqlText(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"));
+        q->paramByName(QStringLiteral("EMPRESA")).setAsFloat(3);
+        q->execSql();
+        if (!onPg()) EXPECT_EQ(stub_.empresa, QVariant(3.0));
+        EXPECT_EQ(value(QStringLiteral("KORVA.PKG_KORVA.GET_EMPRESA")), QStringLiteral("3"));
+    });
 }
 
 TEST_F(DialectExec, FailingBlockLeavesNothingBehind) {
-    fillClausula();
-    try {
-        exec(QStringLiteral("BEGIN DELETE KORVA.CLAUSULA_IN; KORVA_FIS.PKG_FALHA.FALHA; END;"));
-        FAIL() << "the block should fail";
-    } catch (const app::DatabaseError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("ORA-20001: Falha de teste"));
-    }
-    EXPECT_EQ(clausulaRows(), 3);
-    EXPECT_TRUE(sqlite3_get_autocommit(host_)) << "no transaction may stay open";
+    onBothEngines([&] {
+        fillClausula();
+        try {
+            exec(QStringLiteral("BEGIN DELETE KORVA.CLAUSULA_IN; KORVA_FIS.PKG_FALHA.FALHA; END;"));
+            FAIL() << "the block should fail";
+        } catch (const app::DatabaseError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("ORA-20001: Falha de teste"));
+        }
+        EXPECT_EQ(clausulaRows(), 3);
+        EXPECT_FALSE(inTransaction()) << "no transaction may stay open";
+    });
+}
+
+TEST_F(DialectExec, FailingBlockInsideATransactionUndoesOnlyItself) {
+    onBothEngines([&] {
+        fillClausula();
+        exec(QStringLiteral("SAVEPOINT ANTES"));  // opens a transaction on both engines
+        exec(QStringLiteral("DELETE KORVA.CLAUSULA_IN WHERE CHAVE = 2"));
+        EXPECT_THROW(exec(QStringLiteral("BEGIN DELETE KORVA.CLAUSULA_IN; KORVA_FIS.PKG_FALHA.FALHA; END;")), app::DatabaseError);
+        EXPECT_THROW(exec(QStringLiteral("DELETE KORVA.CLAUSULA_IN WHERE CHAVE = 1 / 0")), app::DatabaseError);
+        EXPECT_TRUE(inTransaction());
+        EXPECT_EQ(clausulaRows(), 2) << "the transaction goes on with what came before the failures";
+        exec(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(clausulaRows(), 3);
+    });
 }
 
 TEST_F(DialectExec, SetRoleCallsSetRoleAndNeverShowsThePassword) {
-    exec(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY \"Segredo'1\""));
-    EXPECT_EQ(stub_.roleEnabled, QStringLiteral("KORVA_USER"));
-    for (const char* sql : {"SET ROLE korva_user IDENTIFIED BY Errada7", "SET ROLE KORVA_USER IDENTIFIED Errada7",
-                            "SET ROLE KORVA_USER IDENTIFIED BY 'Errada7'"}) {
-        try {
-            exec(QString::fromUtf8(sql));
-            ADD_FAILURE() << sql;
-        } catch (const app::DatabaseError& e) {
-            EXPECT_FALSE(e.message().contains(QStringLiteral("Errada7"))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-0"))) << e.message().toStdString();
+    onBothEngines([&] {
+        exec(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY \"Segredo'1\""));
+        EXPECT_EQ(roleEnabled(), QStringLiteral("KORVA_USER"));
+        for (const char* sql : {"SET ROLE korva_user IDENTIFIED BY Errada7", "SET ROLE KORVA_USER IDENTIFIED Errada7",
+                                "SET ROLE KORVA_USER IDENTIFIED BY 'Errada7'"}) {
+            try {
+                exec(QString::fromUtf8(sql));
+                ADD_FAILURE() << sql;
+            } catch (const app::DatabaseError& e) {
+                EXPECT_FALSE(e.message().contains(QStringLiteral("Errada7"))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-0"))) << e.message().toStdString();
+            }
         }
-    }
+    });
 }
 
 TEST_F(DialectExec, CommitAndRollbackWhileAutocommittingDoNothing) {
-    exec(QStringLiteral("COMMIT"));
-    exec(QStringLiteral("ROLLBACK WORK"));
-    EXPECT_TRUE(sqlite3_get_autocommit(host_));
+    onBothEngines([&] {
+        exec(QStringLiteral("COMMIT"));
+        exec(QStringLiteral("ROLLBACK WORK"));
+        EXPECT_FALSE(inTransaction());
+    });
 }
 
 // ---- what the dialect refuses ----------------------------------------------------
@@ -209,16 +241,18 @@ void PrintTo(const Refused& c, std::ostream* os) { *os << c.sql; }
 
 class DialectRefuses : public HostDatabaseTest, public ::testing::WithParamInterface<Refused> {};
 
-TEST_P(DialectRefuses, WithAClearError) {
-    TempQuery q;
-    q->setSqlText(QString::fromUtf8(GetParam().sql));
-    try {
-        if (q->sqlText().startsWith(QLatin1String("SELECT"))) q->open();
-        else q->execSql();
-        FAIL() << "accepted";
-    } catch (const app::DatabaseError& e) {
-        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(GetParam().message))) << e.message().toStdString();
-    }
+TEST_P(DialectRefuses, WithAClearErrorOnBothEngines) {
+    onBothEngines([&] {
+        TempQuery q;
+        q->setSqlText(QString::fromUtf8(GetParam().sql));
+        try {
+            if (q->sqlText().startsWith(QLatin1String("SELECT"))) q->open();
+            else q->execSql();
+            ADD_FAILURE() << "accepted";
+        } catch (const app::DatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(GetParam().message))) << e.message().toStdString();
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -301,7 +335,7 @@ TEST_F(DialectExec, LongConcatenationRuns) {
     for (int i = 0; i < 250; ++i) parts << QString::number(i % 10);
     QString expected;
     for (int i = 0; i < 250; ++i) expected += QString::number(i % 10);
-    EXPECT_EQ(value(parts.join(QStringLiteral(" || "))), expected);
+    onBothEngines([&] { EXPECT_EQ(value(parts.join(QStringLiteral(" || "))), expected); });
 }
 
 }  // namespace

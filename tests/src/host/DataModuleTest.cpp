@@ -12,13 +12,14 @@ using namespace fin080;
 namespace {
 
 // The library opening a connection of its own, with the installation settings
-// taken from the environment.
-class OwnConnectTest : public fin080::test::LibraryTest {
+// taken from the environment: SERVER NAME a file or a server's URL.
+class OwnConnectTest : public hostdb::test::OnEngines<fin080::test::LibraryTest> {
 protected:
     void SetUp() override {
         hostdb::test::HostDbTest::SetUp();
+        if (IsSkipped()) return;
         qputenv("KORVA_FIN080_SETTINGS", dir_.filePath("absent.ini").toUtf8());
-        qputenv("KORVA_SERVER_NAME", path_.toUtf8());
+        qputenv("KORVA_SERVER_NAME", target_.toUtf8());
         qputenv("KORVA_USER_NAME", "KORVA");
         qputenv("KORVA_PASSWORD", "senha");
         qputenv("KORVA_ROLE_PASSWORD", rolePassword);
@@ -41,7 +42,7 @@ protected:
     QByteArray rolePassword = "segredo-papel";
 };
 
-TEST_F(OwnConnectTest, DefaultCompanySelectsTheSessionCompany) {
+TEST_P(OwnConnectTest, DefaultCompanySelectsTheSessionCompany) {
     struct Case {
         const char* line;  // the DEFAULT COMPANY line, or none
         int expected;
@@ -58,17 +59,17 @@ TEST_F(OwnConnectTest, DefaultCompanySelectsTheSessionCompany) {
     }
 }
 
-TEST_F(OwnConnectTest, AttachingTheHostsHandleRunsNoAfterConnect) {
-    exec(QStringLiteral("SELECT \"KORVA.PKG_KORVA.SET_EMPRESA\"(2)"));
+TEST_P(OwnConnectTest, AttachingTheHostsHandleRunsNoAfterConnect) {
+    hostExec(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;"));
     sync();
     EXPECT_FALSE(database().ownsConnection());
     EXPECT_EQ(libraryValue("SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL").toInt(), 2);
 }
 
-TEST_F(OwnConnectTest, SetEmpresaSelectsTheWorkingCompany) {
+TEST_P(OwnConnectTest, SetEmpresaSelectsTheWorkingCompany) {
     sync();
     DataModule_Library->SetEmpresa(7);
-    EXPECT_EQ(hostValue("SELECT \"KORVA.PKG_KORVA.GET_EMPRESA\"()").toInt(), 7);
+    EXPECT_EQ(hostRows(QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL")), (QList<QVariantList>{{7.0}}));
 }
 
 class WrongRolePasswordTest : public OwnConnectTest {
@@ -79,7 +80,7 @@ protected:
     }
 };
 
-TEST_F(WrongRolePasswordTest, OwnConnectIsRefusedAndLeavesNoConnection) {
+TEST_P(WrongRolePasswordTest, OwnConnectIsRefusedAndLeavesNoConnection) {
     const QString error = connectError();
     EXPECT_EQ(error, "ORA-01979: missing or invalid password for role 'KORVA_USER'");
     EXPECT_FALSE(error.contains("palpite"));
@@ -91,24 +92,29 @@ protected:
     void SetUp() override {
         rolePassword.clear();
         OwnConnectTest::SetUp();
+        if (IsSkipped()) return;
         qunsetenv("KORVA_ROLE_PASSWORD");
         Library::LibExit();
         Library::startUp();
     }
 };
 
-TEST_F(MissingRolePasswordTest, OwnConnectFailsWithAClearError) {
+TEST_P(MissingRolePasswordTest, OwnConnectFailsWithAClearError) {
     EXPECT_TRUE(connectError().contains("KORVA_ROLE_PASSWORD")) << connectError().toStdString();
     EXPECT_FALSE(database().connected());
 }
 
-TEST_F(OwnConnectTest, WrongUserPasswordIsRefused) {
+TEST_P(OwnConnectTest, WrongUserPasswordIsRefused) {
     database().close();
     QStringList params = database().params();
     params.replaceInStrings(QRegularExpression("^PASSWORD=.*"), "PASSWORD=outra");
     database().setParams(params);
     EXPECT_EQ(connectError(), "ORA-01017: invalid username/password; logon denied");
 }
+
+KORVA_ON_BOTH_ENGINES(OwnConnectTest);
+KORVA_ON_BOTH_ENGINES(WrongRolePasswordTest);
+KORVA_ON_BOTH_ENGINES(MissingRolePasswordTest);
 
 TEST(InstallationSettingsTest, FileReadableByOthersIsRefused) {
     QTemporaryDir dir;

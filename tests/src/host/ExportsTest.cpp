@@ -40,6 +40,9 @@ std::string thrownBy(F&& fn) {
     return "(nothing thrown)";
 }
 
+// What a host hands over at DBSync: a pointer to its engine-tagged handle.
+void* hostHandle(const hostdb::HostConnection& host) { return const_cast<korva::data::DatabaseHandle*>(&host.databaseHandle()); }
+
 // The host's calling sequence: load, DBSync, LibExit, unload -- twice in one process.
 class ExportsTest : public hostdb::test::HostDbTest {};
 
@@ -54,7 +57,7 @@ TEST_F(ExportsTest, LoadSyncExitUnloadTwice) {
         ASSERT_NE(dbSync, nullptr);
         ASSERT_NE(libExit, nullptr);
         EXPECT_EQ(dlsym(lib, "_ZN6fin0807Library6DBSyncEPv"), nullptr) << "only the C entry points are exported";
-        dbSync(0, host.handle(), 0);
+        dbSync(0, hostHandle(host), 0);
         EXPECT_EQ(hostdb::test::value(host.handle(), "SELECT COUNT(*) FROM \"KORVA.KORVA_SESSION\"").toInt(), 0);
         libExit();
         ASSERT_EQ(dlclose(lib), 0);
@@ -82,7 +85,7 @@ TEST_F(ExportsTest, TheProcessEndsCleanlyWithTheLibraryStillLoaded) {
                 hostdb::HostConnection host = open();
                 void* lib = dlopen(FIN080_LIBRARY, RTLD_NOW | RTLD_LOCAL);
                 if (!lib) std::_Exit(3);
-                if (c.sync) reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"))(0, host.handle(), 0);
+                if (c.sync) reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"))(0, hostHandle(host), 0);
                 if (c.exit) reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"))();
                 std::exit(0);
             },
@@ -94,10 +97,10 @@ TEST_F(ExportsTest, EveryExportAfterLibExitFailsClearly) {
     hostdb::HostConnection host = open();
     Loaded loaded;
     ASSERT_NE(loaded.lib, nullptr) << dlerror();
-    loaded.entry<DBSyncFn>("DBSync")(0, host.handle(), 0);
+    loaded.entry<DBSyncFn>("DBSync")(0, hostHandle(host), 0);
     loaded.entry<LibExitFn>("LibExit")();
 
-    EXPECT_NE(thrownBy([&] { loaded.entry<DBSyncFn>("DBSync")(0, host.handle(), 0); }).find("LibExit"), std::string::npos);
+    EXPECT_NE(thrownBy([&] { loaded.entry<DBSyncFn>("DBSync")(0, hostHandle(host), 0); }).find("LibExit"), std::string::npos);
     EXPECT_NE(thrownBy([&] { loaded.entry<ShowFn>("Ex_F_RResultadoFinanceiro")(0, true); }).find("LibExit"), std::string::npos);
     char message[256] = {};
     EXPECT_EQ(loaded.entry<FileFn>("Ex_F_RResultadoFinanceiroArquivo")("{}", "/tmp/nunca.pdf", message, int(sizeof message)), 1);
@@ -126,7 +129,7 @@ TEST_F(ExportsTest, AnUnreadableLocalizerFileIsReportedByTheFirstExport) {
             hostdb::HostConnection host = open();
             void* lib = dlopen(FIN080_LIBRARY, RTLD_NOW | RTLD_LOCAL);
             if (!lib) std::_Exit(3);
-            const std::string error = thrownBy([&] { reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"))(0, host.handle(), 0); });
+            const std::string error = thrownBy([&] { reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"))(0, hostHandle(host), 0); });
             std::fprintf(stderr, "%s\n", error.c_str());
             std::_Exit(error.find("traducaodevexpress.ini") != std::string::npos ? 0 : 2);
         },
@@ -144,7 +147,7 @@ TEST_F(ExportsTest, TheHostsConnectionBehavesAfterLibExitAsBefore) {
     const QString dqsBefore = dqsError();
     Loaded loaded;
     ASSERT_NE(loaded.lib, nullptr) << dlerror();
-    loaded.entry<DBSyncFn>("DBSync")(0, host.handle(), 0);
+    loaded.entry<DBSyncFn>("DBSync")(0, hostHandle(host), 0);
     loaded.entry<LibExitFn>("LibExit")();
     EXPECT_EQ(like(), likeBefore);
     EXPECT_EQ(dqsError(), dqsBefore);

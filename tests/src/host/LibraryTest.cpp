@@ -89,8 +89,9 @@ TEST_F(LibraryTest, FailingHandshakeReadKeepsTheConnectionAndTheLanguage) {
     sync();
     sqlite3* bare = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &bare), SQLITE_OK);
+    korva::data::DatabaseHandle bareHandle(bare);
     try {
-        Library::DBSync(bare);
+        Library::DBSync(&bareHandle);
         FAIL() << "a database without the session table must fail";
     } catch (const korva::app::Exception& e) {
         EXPECT_TRUE(e.message().startsWith("ORA-00942")) << e.message().toStdString();

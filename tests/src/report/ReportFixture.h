@@ -21,8 +21,11 @@ protected:
 
     void SetUp() override {
         LibraryTest::SetUp();
+        if (IsSkipped()) return;
         sync();
-        exec(QStringLiteral("PRAGMA synchronous = OFF"));  // a throw-away file: no need to wait for the disk
+        // A throw-away file: no need to wait for the disk. Write-ahead logging as
+        // init-db leaves it: a run reads its snapshot while others write.
+        if (!onServer()) exec(QStringLiteral("PRAGMA synchronous = OFF; PRAGMA journal_mode = WAL"));
         const char* const names[] = {"Alfa Alimentos Ltda.", "Beta Laticínios S.A.", "Gama Distribuidora Ltda.",
                                      "Delta Agropecuária Ltda."};
         for (int code = 1; code <= 4; ++code)
@@ -30,33 +33,34 @@ protected:
         classificacao({"X", "Y", "Z"});
     }
 
-    // Inserts one row: the table's defaults overridden by values.
+    // Inserts one row: the table's defaults overridden by values, typed by the column.
     void add(const QString& table, const QVariantMap& values) {
         QVariantMap row = defaults().value(table).toMap();
         for (auto it = values.begin(); it != values.end(); ++it) row.insert(it.key(), it.value());
-        QStringList marks;
-        for (int i = 1; i <= row.size(); ++i) marks << QStringLiteral("?%1").arg(i);
-        const QByteArray sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                   .arg(table, row.keys().join(u','), marks.join(u','))
-                                   .toUtf8();
-        hostdb::Statement insert(hostHandle(), sql.constData());
-        int i = 0;
-        for (const QVariant& v : std::as_const(row)) {
-            ++i;
-            switch (v.typeId()) {
-            case QMetaType::UnknownType: insert.bindNull(i); break;
-            case QMetaType::Int:
-            case QMetaType::LongLong: insert.bind(i, std::int64_t(v.toLongLong())); break;
-            case QMetaType::Double: insert.bind(i, v.toDouble()); break;
-            default: insert.bind(i, v.toString()); break;
-            }
+        const hostdb::TableDef* def = hostdb::Schema::table(table);
+        ASSERT_NE(def, nullptr) << table.toStdString();
+        QStringList cols, marks;
+        std::vector<hostdb::test::Arg> args;
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            const QString mark = QStringLiteral("C%1").arg(args.size() + 1);
+            cols << it.key();
+            marks << u':' + mark;
+            QByteArray type = "NUMBER";
+            for (const hostdb::ColumnDef& c : def->columns)
+                if (it.key().compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) type = c.type;
+            korva::data::ParamType t = korva::data::ParamType::Float;
+            if (type == "DATE") t = korva::data::ParamType::Date;
+            else if (type == "VARCHAR2") t = korva::data::ParamType::String;
+            else if (type == "BLOB") t = korva::data::ParamType::Blob;
+            else if (it.value().typeId() == QMetaType::Int || it.value().typeId() == QMetaType::LongLong) t = korva::data::ParamType::Integer;
+            args.push_back({mark, it.value(), t});
         }
-        insert.run();
+        hostExec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u','), marks.join(u',')), args);
     }
 
     // Empties tables between the cases of a table-driven test.
     void clear(const QStringList& tables) {
-        for (const QString& t : tables) exec(QStringLiteral("DELETE FROM \"%1\"").arg(t));
+        for (const QString& t : tables) hostExec(QStringLiteral("DELETE %1").arg(t));
     }
 
     // The material classifications under key 1, written as the form writes them.

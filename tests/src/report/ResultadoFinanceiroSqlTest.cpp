@@ -45,7 +45,7 @@ struct Detalhe {
     qint64 imprimeSaldoZero = 0;
 };
 
-class ResultadoFinanceiroSqlTest : public fin080::test::ReportTest {
+class ResultadoFinanceiroSqlTest : public hostdb::test::OnEngines<fin080::test::ReportTest> {
 protected:
     QList<Row> abre(const QStringList& sql, const std::function<void(Query&)>& bind, QStringList* columns = nullptr) {
         korva::data::TempQuery q;
@@ -258,7 +258,7 @@ const QStringList kTabelasMovimento = {"KORVA_FIN.MOVIMENTO_BANCARIO", "KORVA_FI
 
 // ---- the statements' shape -------------------------------------------------------
 
-TEST_F(ResultadoFinanceiroSqlTest, ColumnsAreTheOnesTheReportReadsInItsOrder) {
+TEST_P(ResultadoFinanceiroSqlTest, ColumnsAreTheOnesTheReportReadsInItsOrder) {
     struct Case {
         const char* name;
         QStringList sql;
@@ -317,7 +317,7 @@ TEST_F(ResultadoFinanceiroSqlTest, ColumnsAreTheOnesTheReportReadsInItsOrder) {
 
 // ---- qryRelatorio: the twelve components -------------------------------------------
 
-TEST_F(ResultadoFinanceiroSqlTest, BanksAndCashAreTheActiveAccountsAtTheEndOfTheBaseDay) {
+TEST_P(ResultadoFinanceiroSqlTest, BanksAndCashAreTheActiveAccountsAtTheEndOfTheBaseDay) {
     add("KORVA_FIN.AGENCIA", {{"SEQUENCIAL_AGENCIA", 1}});
     conta(1, {{"SALDO_INICIAL", 1000.0}});
     movimento(1, 1, "C", 200.10, 0);
@@ -342,7 +342,7 @@ TEST_F(ResultadoFinanceiroSqlTest, BanksAndCashAreTheActiveAccountsAtTheEndOfThe
     }
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, ReceivableTitlesCountTheirOpenAmountUnderEveryCondition) {
+TEST_P(ResultadoFinanceiroSqlTest, ReceivableTitlesCountTheirOpenAmountUnderEveryCondition) {
     struct Case {
         const char* name;
         QVariantMap titulo;
@@ -394,7 +394,7 @@ TEST_F(ResultadoFinanceiroSqlTest, ReceivableTitlesCountTheirOpenAmountUnderEver
     }
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, ReceivableChequesCountOnTheirSettlementDayWithoutIssueDateOrLongTermCut) {
+TEST_P(ResultadoFinanceiroSqlTest, ReceivableChequesCountOnTheirSettlementDayWithoutIssueDateOrLongTermCut) {
     struct Case {
         const char* name;
         QVariantMap cheque;
@@ -425,7 +425,7 @@ TEST_F(ResultadoFinanceiroSqlTest, ReceivableChequesCountOnTheirSettlementDayWit
     }
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, SupplierAdvancesAreKeptByTheirRuleAndSummedWhole) {
+TEST_P(ResultadoFinanceiroSqlTest, SupplierAdvancesAreKeptByTheirRuleAndSummedWhole) {
     fornecedor(1, "M");
     struct Case {
         const char* name;
@@ -465,7 +465,7 @@ TEST_F(ResultadoFinanceiroSqlTest, SupplierAdvancesAreKeptByTheirRuleAndSummedWh
     }
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, ProductStockIsValuedByTheChosenValuationRoundedToTheCent) {
+TEST_P(ResultadoFinanceiroSqlTest, ProductStockIsValuedByTheChosenValuationRoundedToTheCent) {
     almoxarifado(1, 1);
     material(1, {{"TIPO_MATERIAL", "P"}});
     produto(7, 1);
@@ -499,7 +499,7 @@ TEST_F(ResultadoFinanceiroSqlTest, ProductStockIsValuedByTheChosenValuationRound
     }
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, ProductStockQuantityIsWeightInKilogramsElseTheSecondQuantity) {
+TEST_P(ResultadoFinanceiroSqlTest, ProductStockQuantityIsWeightInKilogramsElseTheSecondQuantity) {
     almoxarifado(1, 1);
     almoxarifado(2, 1, "Expedição");
     almoxarifado(3, 2);
@@ -556,7 +556,7 @@ TEST_F(ResultadoFinanceiroSqlTest, ProductStockQuantityIsWeightInKilogramsElseTh
     }
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, MaterialStockRoundsTheCostToThreeThenEachLineAndTheTotalToTwo) {
+TEST_P(ResultadoFinanceiroSqlTest, MaterialStockRoundsTheCostToThreeThenEachLineAndTheTotalToTwo) {
     almoxarifado(1, 1);
     almoxarifado(2, 1, "Expedição");
     almoxarifado(3, 2);
@@ -612,7 +612,7 @@ TEST_F(ResultadoFinanceiroSqlTest, MaterialStockRoundsTheCostToThreeThenEachLine
     }
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, SuppliersSumOpenTitlesTruncatedTitleByTitle) {
+TEST_P(ResultadoFinanceiroSqlTest, SuppliersSumOpenTitlesTruncatedTitleByTitle) {
     fornecedor(1, "P");
     fornecedor(2, "M");
     fornecedor(3, "X");
@@ -685,7 +685,7 @@ TEST_F(ResultadoFinanceiroSqlTest, SuppliersSumOpenTitlesTruncatedTitleByTitle) 
     }
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, ChequesToClearAreIssuedChequesNotClearedNorReversedOnTheBaseDate) {
+TEST_P(ResultadoFinanceiroSqlTest, ChequesToClearAreIssuedChequesNotClearedNorReversedOnTheBaseDate) {
     conta(1);
     conta(2, {{"ATIVA", "N"}});
     conta(3, {{"CODIGO_EMPRESA", 3}});
@@ -730,7 +730,7 @@ TEST_F(ResultadoFinanceiroSqlTest, ChequesToClearAreIssuedChequesNotClearedNorRe
     }
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, UnidentifiedCreditsArePendingAfterTheThreeDeductions) {
+TEST_P(ResultadoFinanceiroSqlTest, UnidentifiedCreditsArePendingAfterTheThreeDeductions) {
     conta(1);
     conta(3, {{"CODIGO_EMPRESA", 3}});
     struct Case {
@@ -780,10 +780,10 @@ TEST_F(ResultadoFinanceiroSqlTest, UnidentifiedCreditsArePendingAfterTheThreeDed
         {"identified after the base date", "I", {{"DATA_IDENTIFICACAO", day(1)}}, none, {}, 0},
         {"identified, then reversed", "I", {{"DATA_IDENTIFICACAO", day(-1)}, {"USUARIO_ESTORNO", "ANA"}}, none, {}, 500},
         {"without a customer", "I", {{"CODIGO_CLIENTE", QVariant()}}, none, {}, 500},
-        {"other company", "I", {}, [this] { exec("UPDATE \"KORVA_FIN.MOVIMENTO_BANCARIO\" SET SEQUENCIAL_CONTA_CORRENTE = 3"); },
+        {"other company", "I", {}, [this] { hostExec(QStringLiteral("UPDATE KORVA_FIN.MOVIMENTO_BANCARIO SET SEQUENCIAL_CONTA_CORRENTE = 3")); },
          {}, 0},
         {"all companies, permitted or not", "I", {},
-         [this] { exec("UPDATE \"KORVA_FIN.MOVIMENTO_BANCARIO\" SET SEQUENCIAL_CONTA_CORRENTE = 3"); }, Opcoes().comEmpresa(0), 500},
+         [this] { hostExec(QStringLiteral("UPDATE KORVA_FIN.MOVIMENTO_BANCARIO SET SEQUENCIAL_CONTA_CORRENTE = 3")); }, Opcoes().comEmpresa(0), 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -800,7 +800,7 @@ TEST_F(ResultadoFinanceiroSqlTest, UnidentifiedCreditsArePendingAfterTheThreeDed
 
 // ---- qryRelatorio: totals and texts ----------------------------------------------
 
-TEST_F(ResultadoFinanceiroSqlTest, TotalsAddTheComponentsUp) {
+TEST_P(ResultadoFinanceiroSqlTest, TotalsAddTheComponentsUp) {
     add("KORVA_FIN.AGENCIA", {{"SEQUENCIAL_AGENCIA", 1}});
     conta(1, {{"SALDO_INICIAL", 1000.0}});                      // banks 1000
     conta(2, {{"CONTA_CAIXA", 1}, {"SALDO_INICIAL", 10.0}});    // cash 10
@@ -836,7 +836,7 @@ TEST_F(ResultadoFinanceiroSqlTest, TotalsAddTheComponentsUp) {
     EXPECT_MONEY(r["SALDO_DISPONIBILIDADE"], 1255 - 377);
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, ACompanyWithoutDataGivesOneRowOfZeros) {
+TEST_P(ResultadoFinanceiroSqlTest, ACompanyWithoutDataGivesOneRowOfZeros) {
     add("KORVA_FIN.AGENCIA", {{"SEQUENCIAL_AGENCIA", 1}});
     conta(1, {{"SALDO_INICIAL", 1000.0}});
     tituloReceber(1, 200);
@@ -852,7 +852,7 @@ TEST_F(ResultadoFinanceiroSqlTest, ACompanyWithoutDataGivesOneRowOfZeros) {
     }
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, TextsOfTheLongTermOptionAndTheStockValuation) {
+TEST_P(ResultadoFinanceiroSqlTest, TextsOfTheLongTermOptionAndTheStockValuation) {
     tabelaPreco(5, "10", "Varejo");
     struct Case {
         const char* name;
@@ -883,7 +883,7 @@ TEST_F(ResultadoFinanceiroSqlTest, TextsOfTheLongTermOptionAndTheStockValuation)
 
 // ---- qrySubRelatorio -------------------------------------------------------------------
 
-TEST_F(ResultadoFinanceiroSqlTest, LongTermBlockCarriesTheBalanceAndTakesWhatLiesBeyondTheLimit) {
+TEST_P(ResultadoFinanceiroSqlTest, LongTermBlockCarriesTheBalanceAndTakesWhatLiesBeyondTheLimit) {
     add("KORVA_FIN.AGENCIA", {{"SEQUENCIAL_AGENCIA", 1}});
     conta(1, {{"SALDO_INICIAL", 1234.57}});
     tituloReceber(1, 100, {{"DATA_VENCIMENTO", day(30)}});
@@ -928,7 +928,7 @@ TEST_F(ResultadoFinanceiroSqlTest, LongTermBlockCarriesTheBalanceAndTakesWhatLie
     }
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, LongTermBlockTexts) {
+TEST_P(ResultadoFinanceiroSqlTest, LongTermBlockTexts) {
     struct Case {
         Opcoes opcoes;
         QVariant disponibilidade, receber, pagar;
@@ -951,7 +951,7 @@ TEST_F(ResultadoFinanceiroSqlTest, LongTermBlockTexts) {
 
 // ---- qrySubRelatorioGrupo1: documents ------------------------------------------------
 
-TEST_F(ResultadoFinanceiroSqlTest, ReceivableTitlesAreListedIncludingThoseSettledOnTheBaseDate) {
+TEST_P(ResultadoFinanceiroSqlTest, ReceivableTitlesAreListedIncludingThoseSettledOnTheBaseDate) {
     cliente(1, "Zeta Mercearia");
     cliente(2, "Alfa Padaria");
     cliente(3, "Meio Empório");
@@ -985,7 +985,7 @@ TEST_F(ResultadoFinanceiroSqlTest, ReceivableTitlesAreListedIncludingThoseSettle
     EXPECT_EQ(b["DESCRICAO_FILTRO"].toString(), "Títulos à Receber");
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, ReceivableChequesAreListedByCreationDate) {
+TEST_P(ResultadoFinanceiroSqlTest, ReceivableChequesAreListedByCreationDate) {
     cliente(1, "Zeta Mercearia");
     cliente(2, "Alfa Padaria");
     cheque(1, 80, {{"CODIGO_CLIENTE", 1}, {"NUMERO_CHEQUE", 123456}, {"DATA_CRIACAO", day(-3)}});
@@ -1002,7 +1002,7 @@ TEST_F(ResultadoFinanceiroSqlTest, ReceivableChequesAreListedByCreationDate) {
     EXPECT_EQ(rows[1]["DESCRICAO_FILTRO"].toString(), "Cheque à Receber");
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, SupplierAdvancesAreListedWhole) {
+TEST_P(ResultadoFinanceiroSqlTest, SupplierAdvancesAreListedWhole) {
     fornecedor(4, "M", "Transportadora Ipê");
     tituloPagar(1, 500, {{"CODIGO_FORNECEDOR", 4}, {"ORIGEM", "A"}, {"NUMERO_TITULO", "AD 1"}, {"DATA_EMISSAO", day(-7)}});
     adiantamento(1, 1, 500);
@@ -1021,7 +1021,7 @@ TEST_F(ResultadoFinanceiroSqlTest, SupplierAdvancesAreListedWhole) {
     EXPECT_EQ(rows[0]["DESCRICAO_FILTRO"].toString(), "Adiantamento de Fornecedores");
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, SupplierTitlesAreListedByTypeTruncatedAndWithoutTheLongTermCut) {
+TEST_P(ResultadoFinanceiroSqlTest, SupplierTitlesAreListedByTypeTruncatedAndWithoutTheLongTermCut) {
     fornecedor(1, "P", "Moinho Paraná");
     fornecedor(2, "M", "Gráfica Açores");
     tituloPagar(1, 12.349, {{"CODIGO_FORNECEDOR", 1}, {"NUMERO_TITULO", "P1"}, {"DATA_VENCIMENTO", day(200)}});
@@ -1045,7 +1045,7 @@ TEST_F(ResultadoFinanceiroSqlTest, SupplierTitlesAreListedByTypeTruncatedAndWith
     EXPECT_EQ(coluna(diversos, "DESCRICAO_FILTRO"), (QStringList{"Fornecedores Diversos"}));
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, ChequesToClearAreListedWithoutCode) {
+TEST_P(ResultadoFinanceiroSqlTest, ChequesToClearAreListedWithoutCode) {
     conta(1);
     movimento(1, 1, "D", 150, -4,
               {{"CODIGO_ESPECIE_MOVIMENTO", "CHE"}, {"SITUACAO", "A"}, {"NOMINAL", "Frigorífico Goiás"}, {"DOCUMENTO", "900123"}});
@@ -1062,7 +1062,7 @@ TEST_F(ResultadoFinanceiroSqlTest, ChequesToClearAreListedWithoutCode) {
     EXPECT_EQ(rows[0]["DESCRICAO_FILTRO"].toString(), "Cheques a Compensar");
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, CreditsAreListedOnlyWithACustomerAndSomethingPending) {
+TEST_P(ResultadoFinanceiroSqlTest, CreditsAreListedOnlyWithACustomerAndSomethingPending) {
     conta(1);
     cliente(1, "Cantina Três Irmãos");
     struct Credito {
@@ -1100,7 +1100,7 @@ TEST_F(ResultadoFinanceiroSqlTest, CreditsAreListedOnlyWithACustomerAndSomething
     EXPECT_MONEY(r["SALDO_ADIANTAMENTO_CLIENTE"], 500 + 0 + 40 + 0) << "the summary counts the credit without customer";
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, GroupsWithoutDocumentsListNothing) {
+TEST_P(ResultadoFinanceiroSqlTest, GroupsWithoutDocumentsListNothing) {
     conta(1);
     tituloReceber(1, 100);
     cheque(1, 10);
@@ -1117,6 +1117,7 @@ class EstoqueTest : public ResultadoFinanceiroSqlTest {
 protected:
     void SetUp() override {
         ResultadoFinanceiroSqlTest::SetUp();
+        if (IsSkipped()) return;
         almoxarifado(1, 1, "Almoxarifado Central");
         almoxarifado(2, 1, "Expedição");
         almoxarifado(3, 1, "Matéria-Prima");
@@ -1134,7 +1135,7 @@ protected:
     }
 };
 
-TEST_F(EstoqueTest, ProductsAreListedInEachOrderOfTheForm) {
+TEST_P(EstoqueTest, ProductsAreListedInEachOrderOfTheForm) {
     produtoEm(1, "9", "Queijo", 1, 11);
     produtoEm(2, "10", "Iogurte", 2, 12);
     produtoEm(3, "11", "Bolo", 1, 11);
@@ -1167,7 +1168,7 @@ TEST_F(EstoqueTest, ProductsAreListedInEachOrderOfTheForm) {
     EXPECT_EQ(bolo["DESCRICAO_FILTRO"].toString(), "Estoque Produtos");
 }
 
-TEST_F(EstoqueTest, AProductSumsItsWarehousesWithThePlainAverageUnitValue) {
+TEST_P(EstoqueTest, AProductSumsItsWarehousesWithThePlainAverageUnitValue) {
     produtoEm(1, "9", "Queijo", 1, 11);
     saldo(1, 1, 3, 3);
     saldo(1, 2, 5, 5);
@@ -1186,7 +1187,7 @@ TEST_F(EstoqueTest, AProductSumsItsWarehousesWithThePlainAverageUnitValue) {
     EXPECT_MONEY(posicao()["SALDO_ESTOQUE_PRODUTO"], 29.00);
 }
 
-TEST_F(EstoqueTest, ZeroQuantitiesOnlyOnRequestNegativeOnesNever) {
+TEST_P(EstoqueTest, ZeroQuantitiesOnlyOnRequestNegativeOnesNever) {
     produtoEm(1, "1", "Positivo", 1, 11);
     saldo(1, 1, 3, 3);
     produtoEm(2, "2", "Zero", 1, 11);
@@ -1211,7 +1212,7 @@ TEST_F(EstoqueTest, ZeroQuantitiesOnlyOnRequestNegativeOnesNever) {
     EXPECT_EQ(rows[2]["QUANTIDADE"].toDouble(), 0.0);
 }
 
-TEST_F(EstoqueTest, MaterialsAreListedPerWarehouseInTheLineColumns) {
+TEST_P(EstoqueTest, MaterialsAreListedPerWarehouseInTheLineColumns) {
     material(20, {{"NOME", "Embalagem Plástica"}, {"CODIGO_GRUPO", 12}, {"CODIGO_UNIDADE_MEDIDA", "PC"}});
     estoqueMaterial(20, 1);
     estoqueMaterial(20, 2);
@@ -1250,7 +1251,7 @@ TEST_F(EstoqueTest, MaterialsAreListedPerWarehouseInTheLineColumns) {
 
 // ---- qrySubRelatorioGrupo3: accounts -----------------------------------------------
 
-TEST_F(ResultadoFinanceiroSqlTest, AccountsAreListedWithTheirBankAndBalance) {
+TEST_P(ResultadoFinanceiroSqlTest, AccountsAreListedWithTheirBankAndBalance) {
     add("KORVA_FIN.AGENCIA", {{"SEQUENCIAL_AGENCIA", 1}, {"CODIGO_BANCO", 341}, {"NOME", "Meio Banco"}, {"CODIGO_AGENCIA", "0341-1"}});
     add("KORVA_FIN.AGENCIA", {{"SEQUENCIAL_AGENCIA", 2}, {"CODIGO_BANCO", 1}, {"NOME", "Zeta Banco"}});
     add("KORVA_FIN.AGENCIA", {{"SEQUENCIAL_AGENCIA", 3}, {"CODIGO_BANCO", 237}, {"NOME", "Alfa Banco"}});
@@ -1293,7 +1294,7 @@ TEST_F(ResultadoFinanceiroSqlTest, AccountsAreListedWithTheirBankAndBalance) {
 
 // ---- qrySubRelatorioGrupo4: notes, and qryEmpresa -------------------------------------
 
-TEST_F(ResultadoFinanceiroSqlTest, NotesNameOpenOrdersAndEntryNotes) {
+TEST_P(ResultadoFinanceiroSqlTest, NotesNameOpenOrdersAndEntryNotes) {
     for (const QVariantList& o : {QVariantList{1, 1002, -10, QVariant()}, QVariantList{1, 1001, -20, QVariant()},
                                   QVariantList{1, 1003, -5, -1}, QVariantList{2, 2001, 3, QVariant()}}) {
         add("KORVA_PCP.ORDEM_PRODUCAO", {{"CODIGO_EMPRESA", o[0]}, {"NUMERO_OP", o[1]}, {"DATA_ABERTURA", day(o[2].toInt())},
@@ -1322,7 +1323,7 @@ TEST_F(ResultadoFinanceiroSqlTest, NotesNameOpenOrdersAndEntryNotes) {
     }
 }
 
-TEST_F(ResultadoFinanceiroSqlTest, CompanyListShowsAllCompaniesFirstThenThePermittedOnes) {
+TEST_P(ResultadoFinanceiroSqlTest, CompanyListShowsAllCompaniesFirstThenThePermittedOnes) {
     add("KORVA_FIS.EMPRESA", {{"CODIGO_EMPRESA", 12}, {"RAZAO_SOCIAL", "Ômega Comércio Ltda."}});
     add("KORVA.USUARIO_EMPRESA", {{"USUARIO", "KORVA"}, {"CODIGO_EMPRESA", 12}});
     const QList<Row> rows = abre(ResultadoFinanceiroSql::empresas(), [](Query&) {});
@@ -1331,5 +1332,8 @@ TEST_F(ResultadoFinanceiroSqlTest, CompanyListShowsAllCompaniesFirstThenThePermi
     EXPECT_EQ(coluna(rows, "CODIGO_EMPRESA"), (QStringList{"0", "1", "2", "12"}));
     EXPECT_EQ(coluna(rows, "RAZAO_SOCIAL").first(), "<Todas>");
 }
+
+KORVA_ON_BOTH_ENGINES(ResultadoFinanceiroSqlTest);
+KORVA_ON_BOTH_ENGINES(EstoqueTest);
 
 }  // namespace

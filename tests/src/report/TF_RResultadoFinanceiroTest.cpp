@@ -48,12 +48,14 @@ class ReportFormTest : public fin080::test::ReportTest {
 protected:
     void SetUp() override {
         ReportTest::SetUp();
+        if (IsSkipped()) return;
         Application::setOnException([this](QObject*, const std::exception& e) { errors << korva::app::messageOf(e); });
         form = TF_Print_Form5::create<TF_RResultadoFinanceiro>();
         form->show();
         QApplication::setActiveWindow(form);
     }
     void TearDown() override {
+        if (!form) return;
         delete form;
         korva::app::Form::setModalHook({});
         korva::reporting::PrinterDevice::setSetup({});
@@ -61,7 +63,7 @@ protected:
     }
     QStringList letters() {
         QStringList out;
-        for (const auto& row : hostdb::test::rows(hostHandle(), "SELECT CARACTER FROM \"KORVA.CLAUSULA_IN\" WHERE CHAVE = 1 ORDER BY 1"))
+        for (const auto& row : hostRows(QStringLiteral("SELECT CARACTER FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY 1")))
             out << row[0].toString();
         return out;
     }
@@ -92,7 +94,11 @@ protected:
     int pages = 0;
 };
 
-TEST_F(ReportFormTest, ShowingTheFormSetsItsDefaults) {
+// The form on both engines.
+class ReportFormOnEngines : public hostdb::test::OnEngines<ReportFormTest> {};
+KORVA_ON_BOTH_ENGINES(ReportFormOnEngines);
+
+TEST_P(ReportFormOnEngines, ShowingTheFormSetsItsDefaults) {
     EXPECT_EQ(form->cmbEmpresa->keyValue().toInt(), 1) << "the host's current company";
     EXPECT_EQ(form->cmbEmpresa->itemText(0), "( 00) <Todas>");
     EXPECT_EQ(form->cmbEmpresa->currentText(), "( 01) Alfa Alimentos Ltda.");
@@ -106,7 +112,7 @@ TEST_F(ReportFormTest, ShowingTheFormSetsItsDefaults) {
     EXPECT_EQ(letters(), (QStringList{"X", "Y", "Z"}));
 }
 
-TEST_F(ReportFormTest, ValidationMessagesStopTheRequest) {
+TEST_P(ReportFormOnEngines, ValidationMessagesStopTheRequest) {
     struct Case {
         std::function<void(TF_RResultadoFinanceiro&)> set;
         const char* message;
@@ -136,7 +142,7 @@ TEST_F(ReportFormTest, ValidationMessagesStopTheRequest) {
     }
 }
 
-TEST_F(ReportFormTest, ProductStockAnalyticNeedsNoMaterials) {
+TEST_P(ReportFormOnEngines, ProductStockAnalyticNeedsNoMaterials) {
     form->setOpcao(1);
     form->cmbOpcaoFiltro->setCurrentIndex(5);
     form->chkEstoqueMateriais->setChecked(false);
@@ -146,7 +152,7 @@ TEST_F(ReportFormTest, ProductStockAnalyticNeedsNoMaterials) {
     EXPECT_EQ(caption("ppLblLinha"), "Linha");
 }
 
-TEST_F(ReportFormTest, LongTermOptionsKeepOneAccountKindTicked) {
+TEST_P(ReportFormOnEngines, LongTermOptionsKeepOneAccountKindTicked) {
     form->ckbLongoPrazo->setChecked(true);
     EXPECT_TRUE(form->edtLongoPrazo->isEnabled());
     EXPECT_TRUE(form->ckbContasPagar->isChecked());
@@ -162,7 +168,7 @@ TEST_F(ReportFormTest, LongTermOptionsKeepOneAccountKindTicked) {
     EXPECT_FALSE(form->ckbContasPagar->isEnabled());
 }
 
-TEST_F(ReportFormTest, ClassificationNeverEmptiesAndIsWrittenAtEachClick) {
+TEST_P(ReportFormOnEngines, ClassificationNeverEmptiesAndIsWrittenAtEachClick) {
     form->cb_ClassificacaoX->setChecked(false);
     EXPECT_EQ(letters(), (QStringList{"Y", "Z"}));
     form->cb_ClassificacaoY->setChecked(false);
@@ -181,7 +187,7 @@ TEST_F(ReportFormTest, ClassificationNeverEmptiesAndIsWrittenAtEachClick) {
     EXPECT_TRUE(form->cb_ClassificacaoZ->isChecked()) << "disabling keeps the ticks";
 }
 
-TEST_F(ReportFormTest, OptionSwitchesHeightAndOrderingLists) {
+TEST_P(ReportFormOnEngines, OptionSwitchesHeightAndOrderingLists) {
     for (int i = 0; i < 3; ++i) {
         form->setOpcao(1);
         EXPECT_EQ(form->height(), 552);
@@ -200,7 +206,7 @@ TEST_F(ReportFormTest, OptionSwitchesHeightAndOrderingLists) {
     EXPECT_EQ(form->cmbOrdenar->currentText(), "Código, Descrição");
 }
 
-TEST_F(ReportFormTest, AnalyticWithoutGroupPrintsTheSummaryOnly) {
+TEST_P(ReportFormOnEngines, AnalyticWithoutGroupPrintsTheSummaryOnly) {
     form->setOpcao(1);
     visualiza();
     EXPECT_TRUE(form->qryRelatorio->active());
@@ -210,7 +216,7 @@ TEST_F(ReportFormTest, AnalyticWithoutGroupPrintsTheSummaryOnly) {
         EXPECT_FALSE(visible(block)) << block;
 }
 
-TEST_F(ReportFormTest, BeforePrintFillsTheHeaderFromTheForm) {
+TEST_P(ReportFormOnEngines, BeforePrintFillsTheHeaderFromTheForm) {
     form->cmbEmpresa->setKeyValue(0);
     form->chkEstoqueMateriais->setChecked(false);
     visualiza();
@@ -240,7 +246,7 @@ TEST_F(ReportFormTest, BeforePrintFillsTheHeaderFromTheForm) {
     EXPECT_TRUE(form->qrySubRelatorio->active()) << "opened after the position query";
 }
 
-TEST_F(ReportFormTest, PrintButtonPrintsOnceThroughThePrinter) {
+TEST_P(ReportFormOnEngines, PrintButtonPrintsOnceThroughThePrinter) {
     QTemporaryDir dir;
     int jobs = 0;
     korva::reporting::PrinterDevice::setSetup([&](QPrinter& printer, bool) {
@@ -256,7 +262,7 @@ TEST_F(ReportFormTest, PrintButtonPrintsOnceThroughThePrinter) {
     EXPECT_EQ(form->ppRelatorio->documentName(), "Report");
 }
 
-TEST_F(ReportFormTest, PriceTableLookupAndTypedNumber) {
+TEST_P(ReportFormOnEngines, PriceTableLookupAndTypedNumber) {
     tabela(11, "10", "Varejo", 1);
     tabela(12, "20", "Atacado", 2);
     tabela(13, "10", "Varejo Beta", 2);
@@ -510,6 +516,62 @@ TEST_F(ReportEntryTest, ModelessFormsSkipTheClockAndStayAlive) {
     EXPECT_FALSE(first.isNull()) << "closing hides a modeless form";
     delete first;
     delete second;
+}
+
+// ---- one run, one state of the database ----------------------------------------
+
+class ReportRunTest : public hostdb::test::OnEngines<ReportFormTest> {
+protected:
+    // Runs the analytic receivables list through the preview: what it printed.
+    QStringList run() {
+        QStringList printed;
+        korva::app::Form::setModalHook([&](korva::app::Form& f) {
+            if (auto* preview = qobject_cast<TF_Preview*>(&f)) {
+                preview->NumEdit1Enter(preview);
+                for (const korva::reporting::Page& p : *form->ppRelatorio->pages())
+                    for (const korva::reporting::DrawCommand& c : p.commands())
+                        if (const auto* t = std::get_if<korva::reporting::TextCommand>(&c)) printed << t->text;
+            }
+            f.close();
+        });
+        QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+        return printed;
+    }
+};
+KORVA_ON_BOTH_ENGINES(ReportRunTest);
+
+// Another session commits a title after the run read its summary and before it
+// reads the detail: neither shows it, so the two agree; the next run has it.
+TEST_P(ReportRunTest, ARunDoesNotSeeATitleCommittedBetweenItsSummaryAndItsDetail) {
+    add("KORVA_FIN.CLIENTE", {{"CODIGO_CLIENTE", 1}, {"RAZAO_SOCIAL", "Cliente Um"}});
+    add("KORVA_FIN.TITULO_RECEBER", {{"SEQUENCIAL_TITULO_RECEBER", 1}, {"NUMERO_TITULO", "T-ANTES"}, {"VALOR", 100.0}});
+    form->cmbEmpresa->setKeyValue(1);
+    form->edtDataBase->setDate(base());
+    form->setOpcao(1);
+    form->cmbOpcaoFiltro->setCurrentIndex(2);
+
+    hostdb::HostConnection other = open();
+    int commits = 0;
+    double receivables = -1;  // the summary's, as the run read it
+    QObject::connect(form->qryRelatorio, &korva::data::Query::opened, [&] {
+        receivables = form->qryRelatorio->fieldByName(QStringLiteral("SALDO_TITULO_RECEBER")).asFloat();
+        if (commits++ > 0) return;
+        hostdb::test::run(other,
+                          QStringLiteral("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+                                         " NUMERO_TITULO, SITUACAO, DATA_EMISSAO, DATA_VENCIMENTO, VALOR)"
+                                         " VALUES (2, 1, 1, 'T-DEPOIS', 'A', :EMISSAO, :VENCIMENTO, 50)"),
+                          {hostdb::test::date("EMISSAO", day(-3)), hostdb::test::date("VENCIMENTO", day(5))});
+    });
+    QStringList printed = run();
+    ASSERT_EQ(commits, 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(receivables, 100.0);
+    EXPECT_TRUE(printed.contains(QStringLiteral("T-ANTES")));
+    EXPECT_FALSE(printed.contains(QStringLiteral("T-DEPOIS"))) << "the detail saw a title its summary did not";
+
+    printed = run();
+    EXPECT_EQ(receivables, 150.0);
+    EXPECT_TRUE(printed.contains(QStringLiteral("T-DEPOIS")));
 }
 
 }  // namespace
