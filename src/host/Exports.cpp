@@ -16,6 +16,8 @@
 #include <cstring>
 #include <exception>
 
+#include <dlfcn.h>
+
 namespace {
 
 // Only constant-initialised state here: the load-time constructor below may run
@@ -39,8 +41,18 @@ void rethrowLoadError() {
     if (g_loadError) std::rethrow_exception(*g_loadError);
 }
 
+// Qt's type registry lives in QtCore, which the host keeps loaded; the GUI
+// modules this library brings in register their types there. Were they unloaded
+// with the library, the registry would keep pointers into their freed code, and a
+// second load would crash on them: once in, they stay for the life of the process.
+void keepQtModulesLoaded() {
+    for (const char* module : {"libQt6Gui.so.6", "libQt6Widgets.so.6", "libQt6PrintSupport.so.6", "libQt6DBus.so.6"})
+        dlopen(module, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 __attribute__((constructor)) void onLoad() {
     std::atexit(markProcessExiting);
+    keepQtModulesLoaded();
     try {
         // The service contracts are registered before anything else of the library runs.
         korva::services::ServiceCatalog::load();
