@@ -3,7 +3,22 @@
 #include "platform/app/Exception.h"
 #include "platform/data/TempQuery.h"
 
+#include <charconv>
+
 namespace fin080 {
+namespace {
+
+// A single with its own precision: 0.1 and not 0.100000001490116.
+double numero(const Variant& v) {
+    if (v.type() != Variant::varSingle) return v.toDouble();
+    char digits[32];
+    const char* end = std::to_chars(digits, digits + sizeof digits, float(v.toDouble())).ptr;
+    double shortest = 0;
+    std::from_chars(digits, end, shortest);
+    return shortest;
+}
+
+}  // namespace
 
 using korva::data::TempQuery;
 
@@ -75,7 +90,12 @@ void DatabaseRoutines::GravaClausulaIn(int chave, const Variant& dado) {
     TempQuery q;
     q->setSql({QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , "), coluna, QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
     q->paramByName("CHAVE").setAsInteger(chave);
-    q->paramByName("DADOS").setAsString(dado.toText());
+    // Bound as the column's type: a server does not read a number or a date from
+    // the workstation's text of it.
+    korva::data::Param& dados = q->paramByName("DADOS");
+    if (coluna.startsWith(QLatin1String("NUMERO"))) dados.setAsFloat(numero(dado));
+    else if (coluna.startsWith(QLatin1String("DATA"))) dados.setAsDate(dado.toDouble());
+    else dados.setAsString(dado.toText());
     q->execSql();
 }
 

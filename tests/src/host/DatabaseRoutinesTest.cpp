@@ -1,5 +1,7 @@
 #include "src/LibraryFixture.h"
 
+#include "hostdb/HostDbFixture.h"
+
 #include "platform/app/Exception.h"
 #include "platform/app/FormatSettings.h"
 #include "platform/app/OleDate.h"
@@ -121,6 +123,39 @@ TEST_F(DatabaseRoutinesTest, GravaClausulaInStoresDatesAndSinglesAsTheColumnsTyp
                      std::runtime_error) << bad;
     EXPECT_EQ(clausula().size(), 4);
 }
+
+// Every kind reaches its column as that column's type on every engine, so that a
+// list read through an IN subquery matches: a server takes no number or date from
+// the workstation's text of it.
+class ClausulaInEnginesTest : public hostdb::test::OnEngines<DatabaseRoutinesTest> {};
+
+TEST_P(ClausulaInEnginesTest, EachKindIsFoundThroughAnInSubquery) {
+    korva::app::FormatSettings& fs = korva::app::FormatSettings::library();
+    const korva::app::FormatSettings saved = fs;
+    fs.decimalSeparator = u',';
+    fs.thousandSeparator = u'.';
+    const double marco = korva::app::OleDate::fromDate(QDate(2023, 3, 15));
+    DatabaseRoutines::ApagaClausulaIn(8);
+    DatabaseRoutines::GravaClausulaIn(8, Variant::real(1234.5));
+    DatabaseRoutines::GravaClausulaIn(8, Variant::integer(7));
+    DatabaseRoutines::GravaClausulaIn(8, Variant::single(0.1f));
+    DatabaseRoutines::GravaClausulaIn(8, Variant::date(marco));
+    DatabaseRoutines::GravaClausulaIn(8, Variant::string("X"));
+    fs = saved;
+    const struct {
+        const char* value;
+        const char* column;
+    } cases[] = {{"1234.5", "NUMERO"}, {"7", "NUMERO"}, {"0.1", "NUMERO"}, {"TO_DATE('2023-03-15', 'YYYY-MM-DD')", "DATA"}, {"'X'", "CARACTER"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(libraryValue(QStringLiteral("SELECT COUNT(*) FROM DUAL WHERE %1 IN (SELECT CI.%2 FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = 8)")
+                                   .arg(QLatin1String(c.value), QLatin1String(c.column)))
+                      .toInt(),
+                  1)
+            << c.value;
+    EXPECT_EQ(libraryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 8")).toInt(), 5);
+}
+
+KORVA_ON_BOTH_ENGINES(ClausulaInEnginesTest);
 
 TEST_F(DatabaseRoutinesTest, GravaClausulaInRefusesOtherKindsBeforeWriting) {
     for (const Variant& v : {Variant::boolean(true), Variant::int64(5), Variant::oleStr("X"), Variant::empty(), Variant::null()}) {
