@@ -11,6 +11,7 @@
 #include "platform/app/SilentAbort.h"
 #include "platform/data/Query.h"
 #include "platform/data/ReadSnapshot.h"
+#include "platform/data/TempQuery.h"
 #include "platform/reporting/Label.h"
 #include "platform/reporting/Report.h"
 #include "src/errors/TF_Erro.h"
@@ -189,8 +190,12 @@ Descricao descricao(TF_RResultadoFinanceiro& f) {
     d.titulo = QStringLiteral("Resultado Financeiro — %1 — %2").arg(caption("ppEmpresa"), caption("ppData"));
     d.assunto = QStringLiteral("Valorização: %1; Classificação: %2; Prazo acima de: %3; Opção: %4; Ordenado por: %5")
                     .arg(caption("ppValorizacao"), classificacao, caption("ppPrazo"), caption("ppOpcao"), caption("ppOrdenado"));
-    f.qryRelatorio->first();
-    d.usuario = f.qryRelatorio->fieldByName(QStringLiteral("P_USUARIO")).asString();
+    // The user the position statement reads (its P_USUARIO), asked for alone: once the
+    // pages are done, going back to that statement's row would run it all again.
+    korva::data::TempQuery usuario(f.qryRelatorio->databaseName());
+    usuario->setSql({QStringLiteral("SELECT USER FROM DUAL")});
+    usuario->open();
+    d.usuario = usuario->field(0).asString();
     d.opcoes = QJsonObject{{"empresa", caption("ppEmpresa")},
                            {"data", caption("ppData")},
                            {"valorizacao", caption("ppValorizacao")},
