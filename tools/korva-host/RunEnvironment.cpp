@@ -1,5 +1,9 @@
 #include "tools/korva-host/RunEnvironment.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/app/Exception.h"
 
 #include <QDir>
@@ -58,6 +62,15 @@ RunEnvironment::RunEnvironment() {
 RunEnvironment::~RunEnvironment() {
     if (runtimeDir_.isEmpty()) return;
     QDir(QFile::decodeName(runtimeDir_)).removeRecursively();
+}
+
+void RunEnvironment::keepHeapForReuse() {
+#ifdef __GLIBC__
+    // Up to 64 MB from the heap, and the heap grown in steps of as much: touched
+    // once, the memory is reused rather than returned and mapped again.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+#endif
 }
 
 }  // namespace korva::host

@@ -22,6 +22,12 @@ public:
     // The locale the environment names, or empty for none (C, POSIX).
     static QString environmentLocale();
 
+    // A report run allocates and frees page-sized buffers (the PDF writer's content
+    // streams, the database's sort and cache memory) thousands of times: the heap
+    // keeps them for reuse instead of mapping fresh memory from the system for each,
+    // which costs a page fault per 4 KB touched (about a tenth of a long run's CPU).
+    static void keepHeapForReuse();
+
     // Gives Qt a runtime folder of this run's own (mode 0700) when XDG_RUNTIME_DIR
     // is not set, instead of letting it warn; the folder goes with the object.
     RunEnvironment();

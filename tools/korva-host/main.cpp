@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         environment.emplace();
+        RunEnvironment::keepHeapForReuse();
     }
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv, widgets);
     if (!app) {
