@@ -8,6 +8,7 @@
 #include "platform/reporting/PrinterDevice.h"
 #include "platform/reporting/Report.h"
 #include "src/forms/NumEdit.h"
+#include "src/forms/PreviewFixture.h"
 #include "src/forms/TF_Preview.h"
 
 #include <QApplication>
@@ -32,16 +33,16 @@ public:
     void beep() override {}
 };
 
-class TF_PreviewTest : public ::testing::Test {
+class TF_PreviewTest : public fin080::test::PreviewTest {
 protected:
     static constexpr int kPages = 5;
 
     void SetUp() override {
+        PreviewTest::SetUp();
         saved_ = korva::app::FormatSettings::library();
         korva::app::FormatSettings::library().decimalSeparator = u',';
         korva::app::FormatSettings::library().thousandSeparator = u'.';
         korva::app::Desktop::setInstance(std::make_unique<QuietDesktop>());
-        korva::app::Application::setOnException([this](QObject*, const std::exception& e) { errors << korva::app::messageOf(e); });
         ASSERT_TRUE(dir_.isValid());
         PrinterDevice::setSetup([this](QPrinter& printer, bool) {
             ++printed;
@@ -59,31 +60,11 @@ protected:
     void TearDown() override {
         korva::app::FormatSettings::library() = saved_;
         korva::app::Desktop::setInstance(nullptr);
-        korva::app::Application::setOnException({});
-        korva::app::Form::setModalHook({});
         PrinterDevice::setSetup({});
+        PreviewTest::TearDown();
     }
 
-    // Shows the preview modally; `act` runs once the report is on screen, then the window closes.
-    void preview(const std::function<void(TF_Preview&)>& act) {
-        TF_Preview window;
-        bool acted = false;
-        korva::app::Form::setModalHook([&](korva::app::Form& form) {
-            auto& p = static_cast<TF_Preview&>(form);
-            (void)QTest::qWaitFor([&] { return p.ppViewer1->pageCount() > 0 || !errors.isEmpty(); }, 5000);
-            acted = true;
-            act(p);
-            if (p.isVisible()) p.close();
-        });
-        window.Execute(report_);
-        EXPECT_TRUE(acted);
-        EXPECT_FALSE(window.isVisible());
-    }
-    static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, Qt::Key(k), mods);
-    }
+    void preview(const std::function<void(TF_Preview&)>& act) { PreviewTest::preview(report_, act); }
 
     korva::app::FormatSettings saved_;
     QTemporaryDir dir_;
@@ -91,7 +72,6 @@ protected:
     Report report_;
     int runs = 0;
     int printed = 0;
-    QStringList errors;
 };
 
 TEST_F(TF_PreviewTest, OpensOnTheFirstPageRenderedOnceEvenWhenTheFocusComesBack) {
