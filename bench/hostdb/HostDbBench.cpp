@@ -6,6 +6,7 @@
 //
 // Files are created under --dir and deleted afterwards.
 
+#include "bench/common/DemoSession.h"
 #include "bench/common/ThreadCpuTime.h"
 #include "hostdb/DayCount.h"
 #include "hostdb/DemoData.h"
@@ -77,12 +78,7 @@ ScaleResult measure(const QString& dir, int scale, int calls) {
             for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
         }
     } remove{path};
-    hostdb::InitDb::Options o;
-    o.demo = true;
-    o.scale = scale;
-    o.seed = 42;
-    o.rolePassword = QStringLiteral("BENCHROLE");
-    o.userPassword = QStringLiteral("BENCHUSER");
+    const hostdb::InitDb::Options o = korva::bench::demoOptions(scale);
     r.generateSeconds = seconds([&] { hostdb::InitDb::create(path, o); });
     std::printf("  scale %d: generated in %.2f s (%.0f MB)\n", scale, r.generateSeconds,
                 QFileInfo(path).size() / 1048576.0);

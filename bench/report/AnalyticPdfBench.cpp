@@ -10,6 +10,7 @@
 //   --runs  runs per scale, the best CPU time counts (default 1)
 //   --keep  keeps the generated databases in DIR and reuses them on the next run
 
+#include "bench/common/DemoSession.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/InitDb.h"
 
@@ -80,12 +81,7 @@ QString databaseFor(const QString& dir, int scale, bool keep) {
     const QString path = keep ? QStringLiteral("%1/fin080-pdf-bench-%2.db").arg(dir).arg(scale)
                               : QStringLiteral("%1/fin080-pdf-bench-%2-%3.db").arg(dir).arg(QCoreApplication::applicationPid()).arg(scale);
     if (keep && QFile::exists(path)) return path;
-    hostdb::InitDb::Options o;
-    o.demo = true;
-    o.scale = scale;
-    o.seed = 42;
-    o.rolePassword = QStringLiteral("BENCHROLE");
-    o.userPassword = QStringLiteral("BENCHUSER");
+    const hostdb::InitDb::Options o = korva::bench::demoOptions(scale);
     const auto t0 = std::chrono::steady_clock::now();
     hostdb::InitDb::create(path, o);
     std::printf("scale %d: demo generated in %.1f s\n", scale,

@@ -16,6 +16,7 @@
 //             databases are dropped at the end
 //   --runs    timed runs per measurement, the best one kept (default 3)
 
+#include "bench/common/DemoSession.h"
 #include "hostdb/DayCount.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/HostConnection.h"
@@ -52,8 +53,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kRolePassword = "BENCHROLE";
-const char* const kUserPassword = "BENCHUSER";
 
 struct Timing {
     double wall = 0, cpu = 0;
@@ -87,17 +86,10 @@ Timing best(int runs, F&& f) {
     return b;
 }
 
-// qryRelatorio bound as the report form binds it (synthetic, product cost, materials X, Y, Z).
+// The position statement of the whole base date: its figures as text.
 QStringList position(double empresa) {
     korva::data::Query q;
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.setSql(fin080::ResultadoFinanceiroSql::relatorio());
-    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
-    q.paramByName(QStringLiteral("DATA_BASE")).setAsDate(hostdb::dayCount(hostdb::DemoData::baseDate()));
-    for (const char* name : {"LONGO_PRAZO", "LONGO_PRAZO_TITULO_PAGAR", "LONGO_PRAZO_TITULO_RECEBER", "DIAS_LONGO_PRAZO", "CUSTO",
-                             "TABELA_PRECO_ESTOQUE"})
-        q.paramByName(QLatin1String(name)).setAsFloat(0);
-    q.paramByName(QStringLiteral("P_MATERIAIS")).setAsFloat(1);
+    korva::bench::bindPosition(q, empresa, hostdb::dayCount(hostdb::DemoData::baseDate()));
     q.open();
     QStringList figures;
     for (int i = 0; i < q.fieldCount(); ++i) {
@@ -114,21 +106,7 @@ void measurePosition(const QString& target, int runs, EngineResult& r) {
     hostdb::HostConnection conn = hostdb::HostConnection::open(target, QStringLiteral("KORVA"));
     korva::data::Database database(QStringLiteral("Data_Base"));
     database.attachHandle(conn.databaseHandle());
-    {
-        // The form's default classification list.
-        korva::data::Query w;
-        for (const char* letter : {"X", "Y", "Z"}) {
-            w.setSqlText(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (1, '%1')").arg(QLatin1String(letter)));
-            w.execSql();
-        }
-    }
-    double firstCompany = 1;
-    {
-        korva::data::Query q;
-        q.setSqlText(QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KORVA_FIS.EMPRESA"));
-        q.open();
-        firstCompany = q.field(0).asFloat();
-    }
+    const double firstCompany = korva::bench::prepareReportSession();
     r.all = best(runs, [&] { r.figures = position(0); });
     r.first = best(runs, [&] { position(firstCompany); });
     database.detachHandle();
@@ -226,8 +204,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("KORVA_ROLE_PASSWORD", kRolePassword);
-    qputenv("KORVA_USER_PASSWORD", kUserPassword);
+    qputenv("KORVA_ROLE_PASSWORD", korva::bench::kRolePassword);
+    qputenv("KORVA_USER_PASSWORD", korva::bench::kUserPassword);
     std::vector<int> scales;
     for (const QString& s : scalesText) scales.push_back(std::max(1, s.toInt()));
     std::sort(scales.begin(), scales.end());
@@ -246,12 +224,7 @@ int main(int argc, char** argv) {
                 }
             } remove{file};
             const QString url = databases.create(QStringLiteral("fin080_engine_bench_%1").arg(scale));
-            hostdb::InitDb::Options o;
-            o.demo = true;
-            o.scale = scale;
-            o.seed = 42;
-            o.rolePassword = QString::fromLatin1(kRolePassword);
-            o.userPassword = QString::fromLatin1(kUserPassword);
+            const hostdb::InitDb::Options o = korva::bench::demoOptions(scale);
             for (const auto& [engine, target] : {std::pair{QStringLiteral("SQLite"), file}, std::pair{QStringLiteral("PostgreSQL"), url}}) {
                 const auto t0 = Clock::now();
                 hostdb::InitDb::create(target, o);

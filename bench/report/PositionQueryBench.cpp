@@ -21,6 +21,7 @@
 //
 // Times are CPU seconds of this thread (the machine may be busy with other work).
 
+#include "bench/common/DemoSession.h"
 #include "bench/common/ThreadCpuTime.h"
 #include "hostdb/DayCount.h"
 #include "hostdb/DemoData.h"
@@ -211,17 +212,7 @@ struct Binding {
     double dataBase = 0;
 };
 
-// qryRelatorio bound as the report form binds it (synthetic, product cost, materials X, Y, Z).
-void bind(korva::data::Query& q, const Binding& b) {
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.setSql(fin080::ResultadoFinanceiroSql::relatorio());
-    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(b.empresa);
-    q.paramByName(QStringLiteral("DATA_BASE")).setAsDate(b.dataBase);
-    for (const char* name : {"LONGO_PRAZO", "LONGO_PRAZO_TITULO_PAGAR", "LONGO_PRAZO_TITULO_RECEBER", "DIAS_LONGO_PRAZO",
-                             "CUSTO", "TABELA_PRECO_ESTOQUE"})
-        q.paramByName(QLatin1String(name)).setAsFloat(0);
-    q.paramByName(QStringLiteral("P_MATERIAIS")).setAsFloat(1);
-}
+void bind(korva::data::Query& q, const Binding& b) { korva::bench::bindPosition(q, b.empresa, b.dataBase); }
 
 Components libraryRun(const Binding& b) {
     korva::data::Query q;
@@ -322,21 +313,7 @@ ScaleResult measureFile(const QString& path, int runs, bool plan) {
     sqlite3* db = conn.handle();
     korva::data::Database database(QStringLiteral("Data_Base"));
     database.attachHandle(db);
-    {
-        // The form's default classification list.
-        korva::data::Query w;
-        for (const char* letter : {"X", "Y", "Z"}) {
-            w.setSqlText(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, CARACTER) VALUES (1, '%1')").arg(QLatin1String(letter)));
-            w.execSql();
-        }
-    }
-    double firstCompany = 1;
-    {
-        korva::data::Query q;
-        q.setSqlText(QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KORVA_FIS.EMPRESA"));
-        q.open();
-        firstCompany = q.field(0).asFloat();
-    }
+    const double firstCompany = korva::bench::prepareReportSession();
     // The plain statement runs on a connection of its own, with SQLite's own
     // functions only (the host session replaces SUM by an exact one).
     sqlite3* raw = openPlain(path);
@@ -422,12 +399,7 @@ ScaleResult measureScale(const QString& dir, int scale, int runs, bool plan, boo
             for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
         }
     } remove{path, keep};
-    hostdb::InitDb::Options o;
-    o.demo = true;
-    o.scale = scale;
-    o.seed = 42;
-    o.rolePassword = QStringLiteral("BENCHROLE");
-    o.userPassword = QStringLiteral("BENCHUSER");
+    const hostdb::InitDb::Options o = korva::bench::demoOptions(scale);
     const auto t0 = std::chrono::steady_clock::now();
     hostdb::InitDb::create(path, o);
     const double generated = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

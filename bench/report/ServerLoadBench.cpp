@@ -12,6 +12,7 @@
 //              database is dropped at the end
 //   defaults: --scale 10 --seconds 60 --sessions 16 --writers 4
 
+#include "bench/common/DemoSession.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/InitDb.h"
 #include "platform/app/Exception.h"
@@ -45,8 +46,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kRolePassword = "BENCHROLE";
-const char* const kUserPassword = "BENCHUSER";
 
 // The analytic receivables list: the titles' own table is the one written to.
 const char* const kReportOptions[] = {"--company", "0", "--analytic", "2", "--long-term", "30"};
@@ -189,12 +188,7 @@ int main(int argc, char** argv) {
             exec(admin, QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8'").arg(name));
             PQfinish(admin);
         }
-        hostdb::InitDb::Options o;
-        o.demo = true;
-        o.scale = scale;
-        o.seed = 42;
-        o.rolePassword = QString::fromLatin1(kRolePassword);
-        o.userPassword = QString::fromLatin1(kUserPassword);
+        const hostdb::InitDb::Options o = korva::bench::demoOptions(scale);
         auto t0 = Clock::now();
         hostdb::InitDb::create(url, o);
         std::printf("scale %d: demo generated on the server in %.1f s\n", scale, std::chrono::duration<double>(Clock::now() - t0).count());

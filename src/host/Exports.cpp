@@ -82,6 +82,26 @@ void copiaMensagem(const QString& texto, char* mensagem, std::int32_t tamanho) {
     mensagem[n] = '\0';
 }
 
+// A headless export's frame: the library loaded and running, `run` giving the
+// result and its message; a refusal is 2, any other failure 1, the message copied out.
+template <typename Run>
+std::int32_t headless(char* mensagem, std::int32_t tamanho, Run run) {
+    QString texto;
+    std::int32_t resultado = fin080::ResultadoFinanceiroArquivo::Erro;
+    try {
+        rethrowLoadError();
+        fin080::Library::requireRunning();
+        resultado = run(texto);
+    } catch (const fin080::ResultadoFinanceiroArquivo::Recusa& e) {
+        texto = e.message();
+        resultado = fin080::ResultadoFinanceiroArquivo::Recusado;
+    } catch (const std::exception& e) {
+        texto = QString::fromUtf8(e.what());
+    }
+    copiaMensagem(texto, mensagem, tamanho);
+    return resultado;
+}
+
 }  // namespace
 
 extern "C" {
@@ -108,28 +128,16 @@ __attribute__((visibility("default"))) void Ex_F_RResultadoFinanceiro(std::int32
 // message (UTF-8, cut to the buffer) says why.
 __attribute__((visibility("default"))) std::int32_t Ex_F_RResultadoFinanceiroArquivo(const char* opcoesJson, const char* arquivo,
                                                                                      char* mensagem, std::int32_t tamanho) {
-    QString texto;
-    std::int32_t resultado = fin080::ResultadoFinanceiroArquivo::Erro;
-    try {
-        rethrowLoadError();
-        fin080::Library::requireRunning();
+    return headless(mensagem, tamanho, [&](QString& texto) -> std::int32_t {
         QJsonParseError parse{};
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(opcoesJson ? opcoesJson : "{}"), &parse);
         if (!doc.isObject()) {
             texto = QStringLiteral("Opções inválidas: %1").arg(parse.errorString());
-            resultado = fin080::ResultadoFinanceiroArquivo::Recusado;
-        } else {
-            resultado = fin080::ResultadoFinanceiroArquivo::executa(fin080::ResultadoFinanceiroArquivo::opcoes(doc.object()),
-                                                                    QString::fromUtf8(arquivo ? arquivo : ""), &texto);
+            return fin080::ResultadoFinanceiroArquivo::Recusado;
         }
-    } catch (const fin080::ResultadoFinanceiroArquivo::Recusa& e) {
-        texto = e.message();
-        resultado = fin080::ResultadoFinanceiroArquivo::Recusado;
-    } catch (const std::exception& e) {
-        texto = QString::fromUtf8(e.what());
-    }
-    copiaMensagem(texto, mensagem, tamanho);
-    return resultado;
+        return fin080::ResultadoFinanceiroArquivo::executa(fin080::ResultadoFinanceiroArquivo::opcoes(doc.object()),
+                                                           QString::fromUtf8(arquivo ? arquivo : ""), &texto);
+    });
 }
 
 // Headless: a snapshot kept by an earlier run (report option "instantaneo")
@@ -137,18 +145,10 @@ __attribute__((visibility("default"))) std::int32_t Ex_F_RResultadoFinanceiroArq
 // Returns 0 when written, 2 when the snapshot is not one, 1 on any other failure.
 __attribute__((visibility("default"))) std::int32_t Ex_F_RResultadoFinanceiroReimpressao(const char* instantaneo, const char* arquivo,
                                                                                         char* mensagem, std::int32_t tamanho) {
-    QString texto;
-    std::int32_t resultado = fin080::ResultadoFinanceiroArquivo::Erro;
-    try {
-        rethrowLoadError();
-        fin080::Library::requireRunning();
-        resultado = fin080::ResultadoFinanceiroArquivo::reimprime(QString::fromUtf8(instantaneo ? instantaneo : ""),
-                                                                  QString::fromUtf8(arquivo ? arquivo : ""), &texto);
-    } catch (const std::exception& e) {
-        texto = QString::fromUtf8(e.what());
-    }
-    copiaMensagem(texto, mensagem, tamanho);
-    return resultado;
+    return headless(mensagem, tamanho, [&](QString& texto) -> std::int32_t {
+        return fin080::ResultadoFinanceiroArquivo::reimprime(QString::fromUtf8(instantaneo ? instantaneo : ""),
+                                                             QString::fromUtf8(arquivo ? arquivo : ""), &texto);
+    });
 }
 
 // Headless progress: `ouvinte` hears the rows printed (or written) and the pages
