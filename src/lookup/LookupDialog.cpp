@@ -73,6 +73,20 @@ void LookupDialog::usePopupMenu1(std::initializer_list<QWidget*> widgets) {
     }
 }
 
+QAction* LookupDialog::addSearchAction(const QString& caption, QWidget* menuOwner, QWidget* results,
+                                       std::function<void(QObject*)> search) {
+    auto* action = new QAction(caption, this);
+    connect(action, &QAction::triggered, this, [action, results, search = std::move(search)] {
+        korva::app::Application::guard(action, [&] {
+            search(action);
+            results->setFocus();
+        });
+    });
+    menuOwner->addAction(action);
+    menuOwner->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return action;
+}
+
 QVariant LookupDialog::rowResult(int row, int field) const {
     if (field < 1 || field > DataSource1->columnCount()) throw korva::app::Exception(QStringLiteral("Field index out of range"));
     QVariant value = DataSource1->rowValue(row, field - 1);

@@ -4,6 +4,7 @@
 #include "src/lookup/pgStyle.h"
 
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 
 class QAction;
@@ -55,6 +56,9 @@ protected:
     // PopupMenu1 becomes the context menu of these widgets; its F3 and Esc act
     // anywhere in the window (Enter is left to each dialog's key handling).
     void usePopupMenu1(std::initializer_list<QWidget*> widgets);
+    // The search word's own menu (PopupMenu2): one action, `caption`, that searches
+    // and then puts the focus on `results`.
+    QAction* addSearchAction(const QString& caption, QWidget* menuOwner, QWidget* results, std::function<void(QObject*)> search);
 
     // Column `field` (1-based) of a row of the list with its database type, a
     // ROWID as its text. Throws when the column does not exist.

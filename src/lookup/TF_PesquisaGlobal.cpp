@@ -82,15 +82,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
             [this](int) { Application::guard(DBGrid1, [&] { DBGrid1DblClick(); }); });
 
     usePopupMenu1({DBGrid1});
-    Localizar1 = new QAction(QStringLiteral("&Localizar\tEnter"), this);
-    connect(Localizar1, &QAction::triggered, this, [this] {
-        Application::guard(Localizar1, [this] {
-            B_PesquisaClick(Localizar1);
-            DBGrid1->setFocus();
-        });
-    });
-    Panel1->addAction(Localizar1);
-    Panel1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Localizar1 = addSearchAction(QStringLiteral("&Localizar\tEnter"), Panel1, DBGrid1, [this](QObject* s) { B_PesquisaClick(s); });
 
     setTabOrder(Word_Search, DBGrid1);
     centerOnScreen();

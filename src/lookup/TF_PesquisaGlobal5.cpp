@@ -61,15 +61,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     // keys (it means "search" in the search word and "OK" everywhere else).
     usePopupMenu1({this, DBGrid1});
     // PopupMenu2, the search word's menu.
-    Localizar1 = new QAction(QStringLiteral("Localizar\tEnter"), this);
-    connect(Localizar1, &QAction::triggered, this, [this] {
-        Application::guard(Localizar1, [this] {
-            B_LocalizaClick(Localizar1);
-            DBGrid1->setFocus();
-        });
-    });
-    Word_Search->addAction(Localizar1);
-    Word_Search->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Localizar1 = addSearchAction(QStringLiteral("Localizar\tEnter"), Word_Search, DBGrid1, [this](QObject* s) { B_LocalizaClick(s); });
 
     setTabOrder(Word_Search, DBGrid1);
     centerOnScreen();

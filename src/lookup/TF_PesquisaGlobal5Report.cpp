@@ -135,15 +135,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
 
     connect(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(); });
     usePopupMenu1({this, cxGrid1DBTableView1});
-    Localizar1 = new QAction(QStringLiteral("Localizar\tEnter"), this);
-    connect(Localizar1, &QAction::triggered, this, [this] {
-        Application::guard(Localizar1, [this] {
-            B_LocalizaClick(Localizar1);
-            cxGrid1DBTableView1->setFocus();
-        });
-    });
-    Word_Search->addAction(Localizar1);
-    Word_Search->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Localizar1 = addSearchAction(QStringLiteral("Localizar\tEnter"), Word_Search, cxGrid1DBTableView1,
+                                 [this](QObject* s) { B_LocalizaClick(s); });
 
     setTabOrder(Word_Search, cxGrid1DBTableView1);
     centerOnScreen();
