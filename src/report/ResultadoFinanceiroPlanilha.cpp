@@ -141,18 +141,24 @@ void linhas(Folha& f, Query& q, const char* titulo, std::span<const Linha> lista
     }
 }
 
-void posicao(Folha& f, TF_RResultadoFinanceiro& form) {
-    Query& q = *form.qryRelatorio;
+// A block of the summary: its title and description, assets, liabilities and the balance.
+void bloco(Folha& f, Query& q, const QString& titulo, std::span<const Linha> ativo, std::span<const Linha> passivo,
+           const QString& saldo, const char* campoSaldo) {
     q.first();
     f.pula();
-    f.texto(0, QStringLiteral("Disponibilidade"), kNegrito);
+    f.texto(0, titulo, kNegrito);
     f.texto(1, q.fieldByName(QStringLiteral("DESCRICAO_DISPONILIDADE")).asString());
     f.pula();
-    linhas(f, q, "Ativo", kAtivo);
-    linhas(f, q, "Passivo", kPassivo);
-    f.texto(0, QStringLiteral("Saldo Disponível"), kNegrito);
-    f.valor(1, q.fieldByName(QStringLiteral("SALDO_DISPONIBILIDADE")).asFloat(), kTotal);
+    linhas(f, q, "Ativo", ativo);
+    linhas(f, q, "Passivo", passivo);
+    f.texto(0, saldo, kNegrito);
+    f.valor(1, q.fieldByName(QLatin1String(campoSaldo)).asFloat(), kTotal);
     f.pula();
+}
+
+void posicao(Folha& f, TF_RResultadoFinanceiro& form) {
+    Query& q = *form.qryRelatorio;
+    bloco(f, q, QStringLiteral("Disponibilidade"), kAtivo, kPassivo, QStringLiteral("Saldo Disponível"), "SALDO_DISPONIBILIDADE");
     f.pula();
     f.texto(0, QStringLiteral("** Estoques valorizado por:"));
     f.texto(1, q.fieldByName(QStringLiteral("DESCRICAO_VALORIZACAO_ESTOQUE")).asString());
@@ -166,17 +172,8 @@ void posicao(Folha& f, TF_RResultadoFinanceiro& form) {
 }
 
 void longoPrazo(Folha& f, TF_RResultadoFinanceiro& form) {
-    Query& q = *form.qrySubRelatorio;
-    q.first();
-    f.pula();
-    f.texto(0, QStringLiteral("Longo Prazo"), kNegrito);
-    f.texto(1, q.fieldByName(QStringLiteral("DESCRICAO_DISPONILIDADE")).asString());
-    f.pula();
-    linhas(f, q, "Ativo", kAtivoLongo);
-    linhas(f, q, "Passivo", kPassivoLongo);
-    f.texto(0, QStringLiteral("Saldo Disponível Longo Prazo"), kNegrito);
-    f.valor(1, q.fieldByName(QStringLiteral("SALDO_DISPONIBILIDADE_LONGO")).asFloat(), kTotal);
-    f.pula();
+    bloco(f, *form.qrySubRelatorio, QStringLiteral("Longo Prazo"), kAtivoLongo, kPassivoLongo,
+          QStringLiteral("Saldo Disponível Longo Prazo"), "SALDO_DISPONIBILIDADE_LONGO");
 }
 
 void notas(Folha& f, Query& q) {
