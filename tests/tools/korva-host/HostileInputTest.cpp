@@ -2,6 +2,7 @@
 // them: each gives the same rows as its harmless twin, or a typed ORA- error,
 // never a crash and never a change to the data.
 
+#include "support/ProcessRun.h"
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,20 +11,10 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
+using Result = korva::test::ProcessOutcome;
 
 Result korvaHost(const QStringList& args) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KORVA_ROLE_PASSWORD"), QStringLiteral("papel-teste"));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KORVA_HOST_PROGRAM), args);
-    if (!p.waitForFinished(120000)) return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+    return korva::test::runProcess(QStringLiteral(KORVA_HOST_PROGRAM), args, {"KORVA_ROLE_PASSWORD=papel-teste"}, 120000);
 }
 
 QByteArray repeated(const QByteArray& piece, int times) {
@@ -78,7 +69,7 @@ protected:
     }
     static Result sql(const QByteArray& bytes) { return korvaHost({QStringLiteral("sql"), db_, QStringLiteral("-f"), script(bytes)}); }
     // Everything the statements could touch.
-    static QByteArray state() {
+    static QString state() {
         return sql("SELECT codigo, mensagem FROM korva.mensagem_erro ORDER BY codigo;\n"
                    "SELECT sequencial_conta_corrente, nome, saldo_inicial FROM korva_fin.conta_corrente ORDER BY 1;\n")
             .out;
@@ -92,7 +83,7 @@ QString HostileSql::db_;
 
 TEST_P(HostileSql, GivesItsTwinsRowsOrATypedErrorAndChangesNothing) {
     const Hostile& h = GetParam();
-    const QByteArray before = state();
+    const QString before = state();
     ASSERT_FALSE(before.isEmpty());
     const Result r = sql(h.script);
     if (h.error) {
@@ -142,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostileSql, AFarDateInTheFileIsRefusedWhenPrintedNotShownEmpty) {
-    const QByteArray before = state();
+    const QString before = state();
     ASSERT_EQ(sql("insert into korva_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente, data, valor)"
                   " values (99, 1, 1e300, 1)")
                   .status,

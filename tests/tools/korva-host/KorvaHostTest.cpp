@@ -1,3 +1,4 @@
+#include "support/ProcessRun.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,25 +9,15 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out, err;
-};
+using Result = korva::test::ProcessOutcome;
 
-// Runs the built korva-host with the given arguments and password variables.
+// Runs the built korva-host with the given arguments and password variables (empty: unset).
 Result korvaHost(const QStringList& args, const QString& rolePassword = QStringLiteral("papel-teste"),
                  const QString& userPassword = QStringLiteral("usuario-teste")) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("KORVA_ROLE_PASSWORD"));
-    env.remove(QStringLiteral("KORVA_USER_PASSWORD"));
-    if (!rolePassword.isEmpty()) env.insert(QStringLiteral("KORVA_ROLE_PASSWORD"), rolePassword);
-    if (!userPassword.isEmpty()) env.insert(QStringLiteral("KORVA_USER_PASSWORD"), userPassword);
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KORVA_HOST_PROGRAM), args);
-    if (!p.waitForFinished(120000)) return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return korva::test::runProcess(QStringLiteral(KORVA_HOST_PROGRAM), args,
+                                   {rolePassword.isEmpty() ? QStringLiteral("KORVA_ROLE_PASSWORD") : "KORVA_ROLE_PASSWORD=" + rolePassword,
+                                    userPassword.isEmpty() ? QStringLiteral("KORVA_USER_PASSWORD") : "KORVA_USER_PASSWORD=" + userPassword},
+                                   120000);
 }
 
 class KorvaHostTest : public ::testing::Test {

@@ -1,3 +1,4 @@
+#include "support/ProcessRun.h"
 #include <QDateTime>
 #include "support/XlsxReader.h"
 
@@ -26,26 +27,12 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QString out, err;
-};
+using Outcome = korva::test::ProcessOutcome;
 
 // `environment`: variables to set ("NAME=value") or to remove ("NAME").
 Outcome run(const QString& program, const QStringList& args, const QStringList& environment = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KORVA_ROLE_PASSWORD"), QStringLiteral("papel-teste"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const QString& e : environment) {
-        if (e.contains(u'=')) env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
-        else env.remove(e);
-    }
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(180000)) return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return korva::test::runProcess(program, args,
+                                   QStringList{"KORVA_ROLE_PASSWORD=papel-teste", "QT_QPA_PLATFORM=offscreen"} + environment, 180000);
 }
 
 // One small company whose bank account is overdrawn, so that the summary and the

@@ -1,6 +1,7 @@
 // korva-host on a server's database (PostgreSQL by its URL), beside the same
 // commands on a file: the same report, the same script rules.
 
+#include "support/ProcessRun.h"
 #include "PgTestServer.h"
 
 #include <QFile>
@@ -14,22 +15,11 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
+using Outcome = korva::test::ProcessOutcome;
 
 Outcome korvaHost(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KORVA_ROLE_PASSWORD"), QStringLiteral("papel-teste"));
-    env.insert(QStringLiteral("KORVA_USER_PASSWORD"), QStringLiteral("usuario-teste"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KORVA_HOST_PROGRAM), args);
-    if (!p.waitForFinished(300000)) return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+    return korva::test::runProcess(QStringLiteral(KORVA_HOST_PROGRAM), args,
+                                   {"KORVA_ROLE_PASSWORD=papel-teste", "KORVA_USER_PASSWORD=usuario-teste", "QT_QPA_PLATFORM=offscreen"});
 }
 
 QString password() { return QUrl(korva::test::PgTestServer::url()).password(); }
@@ -110,7 +100,7 @@ TEST_F(ServerTest, TheDemoReportIsTheSameOnBothEngines) {
 
 TEST_F(ServerTest, AScriptOnTheServerIsAllOrNothing) {
     const QString count = QStringLiteral("select count(*) n from korva.mensagem_erro");
-    const QByteArray before = korvaHost({"sql", url_, count}).out;
+    const QString before = korvaHost({"sql", url_, count}).out;
     const Outcome failed = korvaHost({"sql", url_, "-f",
                                       script("insert into korva.mensagem_erro (codigo, mensagem) values ('X-1', 'um');\n"
                                              "insert into korva.mensagem_erro (codigo, mensagem) values ('X-2', 1 / 0);\n")});
@@ -125,7 +115,7 @@ TEST_F(ServerTest, AScriptOnTheServerIsAllOrNothing) {
     EXPECT_EQ(rows.out, korvaHost({"sql", file_, select}).out);
     // The server tells a date by its type, and prints it as a date.
     EXPECT_EQ(korvaHost({"sql", url_, "select to_date('28/06/2024', 'dd/mm/yyyy') + 0.5 d from dual"}).out,
-              QByteArray("D\n2024-06-28 12:00:00\n"));
+              QStringLiteral("D\n2024-06-28 12:00:00\n"));
 }
 
 TEST_F(ServerTest, ADatabaseWithoutTheHostObjectsIsRefusedWithoutShowingThePassword) {

@@ -1,5 +1,6 @@
 // The screenshot tool plays the host: it loads the library and drives it through
 // the C exports only, and takes its pictures over a demo database.
+#include "support/ProcessRun.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,22 +10,11 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QString out, err;
-};
+using Outcome = korva::test::ProcessOutcome;
 
 Outcome run(const QString& program, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KORVA_ROLE_PASSWORD"), QStringLiteral("papel-teste"));
-    env.insert(QStringLiteral("KORVA_USER_PASSWORD"), QStringLiteral("usuario-teste"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(300000)) return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return korva::test::runProcess(program, args,
+                                   {"KORVA_ROLE_PASSWORD=papel-teste", "KORVA_USER_PASSWORD=usuario-teste", "QT_QPA_PLATFORM=offscreen"});
 }
 
 TEST(ScreenshotsTest, TakesEveryPictureThroughTheExports) {
