@@ -75,6 +75,58 @@ struct LayoutContext::Headings {
 
 namespace {
 
+// Where a band's elements go: in creation order, except that one placed below
+// another waits for that one and keeps its design distance to that one's bottom.
+// `lay(i, top)` lays element i out at `top` and gives its bottom; hidden elements
+// take no room.
+class Placement {
+public:
+    using Items = std::vector<std::unique_ptr<Element>>;
+    Placement(const Items& items, double originY, std::function<double(size_t, double)> lay)
+        : items_(items), originY_(originY), lay_(std::move(lay)), state_(items.size(), Pending), bottoms_(items.size(), originY) {}
+
+    std::ptrdiff_t indexOf(const Element* e) const {
+        for (size_t i = 0; i < items_.size(); ++i)
+            if (items_[i].get() == e) return std::ptrdiff_t(i);
+        return -1;
+    }
+    void place(size_t i) {
+        if (state_[i] != Pending) return;
+        const Element& e = *items_[i];
+        if (!e.visible()) {
+            state_[i] = Hidden;
+            return;
+        }
+        state_[i] = Busy;
+        double top = originY_ + e.top();
+        if (const Element* above = e.shiftRelativeTo()) {
+            const std::ptrdiff_t j = indexOf(above);
+            if (j >= 0) {
+                place(size_t(j));
+                if (state_[size_t(j)] == Done) top = bottoms_[size_t(j)] + std::max(0.0, e.top() - above->designBottom());
+            }
+        }
+        bottoms_[i] = lay_(i, top);
+        state_[i] = Done;
+    }
+    bool done(size_t i) const { return state_[i] == Done; }
+    // The lowest bottom of the elements placed, `originY` for none.
+    double bottom() const {
+        double b = originY_;
+        for (size_t i = 0; i < items_.size(); ++i)
+            if (state_[i] == Done) b = std::max(b, bottoms_[i]);
+        return b;
+    }
+
+private:
+    enum State : char { Pending, Busy, Done, Hidden };
+    const Items& items_;
+    double originY_;
+    std::function<double(size_t, double)> lay_;
+    std::vector<State> state_;
+    std::vector<double> bottoms_;
+};
+
 // Bands a page never separates: a title or group header from what follows it, a
 // group footer (the total) from its last line.
 template <class Kind>
@@ -143,46 +195,12 @@ double LayoutContext::layoutElements(const ElementList& elements, double originX
             if (e->visible()) bottom = std::max(bottom, e->layout(*this, originX, originY + e->top(), out));
         return bottom;
     }
-    enum State : char { Pending, Busy, Done, Hidden };
-    std::vector<State> state(n, Pending);
-    std::vector<double> bottoms(n, originY);
     std::vector<Flow> flows(n);
-
-    auto indexOf = [&](const Element* e) -> std::ptrdiff_t {
-        for (size_t i = 0; i < n; ++i)
-            if (items[i].get() == e) return std::ptrdiff_t(i);
-        return -1;
-    };
-    // Elements are laid out in creation order, except that one placed below another
-    // waits for that one.
-    std::function<void(size_t)> place = [&](size_t i) {
-        if (state[i] != Pending) return;
-        const Element& e = *items[i];
-        if (!e.visible()) {
-            state[i] = Hidden;
-            return;
-        }
-        state[i] = Busy;
-        double top = originY + e.top();
-        if (const Element* above = e.shiftRelativeTo()) {
-            const std::ptrdiff_t j = indexOf(above);
-            if (j >= 0) {
-                place(size_t(j));
-                if (state[size_t(j)] == Done) top = bottoms[size_t(j)] + std::max(0.0, e.top() - above->designBottom());
-            }
-        }
-        bottoms[i] = e.layout(*this, originX, top, flows[i]);
-        state[i] = Done;
-    };
-    for (size_t i = 0; i < n; ++i) place(i);
-
-    double bottom = originY;
-    for (size_t i = 0; i < n; ++i) {
-        if (state[i] != Done) continue;
-        bottom = std::max(bottom, bottoms[i]);
-        out.append(std::move(flows[i]), 0, 0);
-    }
-    return bottom;
+    Placement placement(items, originY, [&](size_t i, double top) { return items[i]->layout(*this, originX, top, flows[i]); });
+    for (size_t i = 0; i < n; ++i) placement.place(i);
+    for (size_t i = 0; i < n; ++i)
+        if (placement.done(i)) out.append(std::move(flows[i]), 0, 0);
+    return placement.bottom();
 }
 
 Flow LayoutContext::layoutBand(const Band& band, double originX) {
@@ -331,70 +349,44 @@ double LayoutContext::streamReport(const Report& report, double originX, double 
 double LayoutContext::streamBand(const Band& band, double originX, double top) {
     const auto& items = band.elements().items();
     const size_t n = items.size();
-    auto indexOf = [&](const Element* e) -> std::ptrdiff_t {
-        for (size_t i = 0; i < n; ++i)
-            if (items[i].get() == e) return std::ptrdiff_t(i);
-        return -1;
-    };
+    std::vector<Flow> flows(n);
+    std::function<bool(size_t)> waitsFor;
+    Placement placement(items, 0, [&](size_t i, double y) {
+        if (auto* sub = dynamic_cast<const SubReport*>(items[i].get()))
+            return y + streamReport(sub->report(), originX + sub->left(), top + y, true, {}, {});
+        if (waitsFor(i)) {
+            Flow flow;
+            const double bottom = items[i]->layout(*this, originX, y, flow);
+            sink_->add(std::move(flow), top);
+            return bottom;
+        }
+        return items[i]->layout(*this, originX, y, flows[i]);
+    });
     // Sub-reports stream, and so does whatever is placed below one of them; the rest
     // of the band is laid out first, so that a page breaking inside a sub-report
     // finds everything above the break already there.
     enum Waits : char { Unknown, No, Yes, Asking };
     std::vector<Waits> waits(n, Unknown);
-    std::function<bool(size_t)> waitsFor = [&](size_t i) {
+    waitsFor = [&](size_t i) {
         if (waits[i] == Unknown) {
             waits[i] = Asking;
             bool w = dynamic_cast<const SubReport*>(items[i].get()) != nullptr;
             if (!w)
-                if (const std::ptrdiff_t j = indexOf(items[i]->shiftRelativeTo()); j >= 0) w = waitsFor(size_t(j));
+                if (const std::ptrdiff_t j = placement.indexOf(items[i]->shiftRelativeTo()); j >= 0) w = waitsFor(size_t(j));
             waits[i] = w ? Yes : No;
         }
         return waits[i] == Yes;
     };
 
-    enum State : char { Pending, Busy, Done, Hidden };
-    std::vector<State> state(n, Pending);
-    std::vector<double> bottoms(n, 0);
-    std::vector<Flow> flows(n);
-    std::function<void(size_t)> place = [&](size_t i) {
-        if (state[i] != Pending) return;
-        const Element& e = *items[i];
-        if (!e.visible()) {
-            state[i] = Hidden;
-            return;
-        }
-        state[i] = Busy;
-        double y = e.top();
-        if (const Element* above = e.shiftRelativeTo()) {
-            const std::ptrdiff_t j = indexOf(above);
-            if (j >= 0) {
-                place(size_t(j));
-                if (state[size_t(j)] == Done) y = bottoms[size_t(j)] + std::max(0.0, e.top() - above->designBottom());
-            }
-        }
-        if (auto* sub = dynamic_cast<const SubReport*>(&e)) {
-            bottoms[i] = y + streamReport(sub->report(), originX + sub->left(), top + y, true, {}, {});
-        } else if (waitsFor(i)) {
-            Flow flow;
-            bottoms[i] = e.layout(*this, originX, y, flow);
-            sink_->add(std::move(flow), top);
-        } else {
-            bottoms[i] = e.layout(*this, originX, y, flows[i]);
-        }
-        state[i] = Done;
-    };
-
     for (size_t i = 0; i < n; ++i)
-        if (!waitsFor(i)) place(i);
+        if (!waitsFor(i)) placement.place(i);
     Flow fixed;
     for (size_t i = 0; i < n; ++i)
-        if (state[i] == Done) fixed.append(std::move(flows[i]), 0, 0);
+        if (placement.done(i)) fixed.append(std::move(flows[i]), 0, 0);
     sink_->add(std::move(fixed), top);
-    for (size_t i = 0; i < n; ++i) place(i);
+    for (size_t i = 0; i < n; ++i) placement.place(i);
 
-    double bottom = 0;
-    for (size_t i = 0; i < n; ++i)
-        if (state[i] == Done) bottom = std::max(bottom, bottoms[i]);
+    const double bottom = placement.bottom();
     return band.growsWithContent() ? std::max(band.height(), bottom) : band.height();
 }
 
